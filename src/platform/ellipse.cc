@@ -1,0 +1,8 @@
+#include "platform/screen.h"
+
+namespace platform {
+
+// Placeholder until the midpoint outline lands.
+void DrawEllipse(int, int, int, int, int) {}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// The keyboard: a poll and a read of one key without echo. An extended key
+// (arrow, function key) arrives as a 0 byte followed by its code.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Is a key waiting? Scripted input (standard input not a terminal) never
+// has one waiting: each of its bytes is typed at the next wait.
+bool KeyWaiting();
+
+// Waits for one key and reads it without echo. When no key can come any
+// more (scripted input at its end, no window open), returns `atEnd`: the key
+// that lets this wait go on.
+unsigned char ReadKey(unsigned char atEnd);
+
+// Reads and drops every key already waiting.
+void DiscardWaitingKeys();
+
+// A key typed in the graphics window.
+void PushKey(unsigned char key);
+
+// For tests: keys come from `atWaits` (one per wait, as scripted input does)
+// instead of the standard input; `waiting` are keys already typed.
+void UseFakeKeys(std::string_view waiting, std::string_view atWaits);
+
+}  // namespace platform

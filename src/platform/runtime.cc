@@ -1,0 +1,144 @@
+#include "platform/runtime.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace platform {
+namespace {
+
+constexpr int kTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
+constexpr int kMaxHooks = 16;
+
+struct RuntimeState {
+  const char* programName = "zentavio";
+  ExitHook hooks[kMaxHooks] = {};
+  bool signalSafe[kMaxHooks] = {};
+  volatile sig_atomic_t hookCount = 0;
+  volatile sig_atomic_t ending = 0;
+  RunTimeErrorTrap trap = nullptr;
+};
+RuntimeState state;
+
+void RunHooks(bool signalOnly) {
+  while (state.hookCount > 0) {
+    int i = state.hookCount - 1;
+    state.hookCount = i;
+    if (!signalOnly || state.signalSafe[i]) state.hooks[i]();
+  }
+}
+
+void WriteRaw(int fd, const char* s) {
+  size_t n = std::strlen(s);
+  while (n > 0) {
+    ssize_t w = write(fd, s, n);
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+const char* FpeText(int code) {
+  switch (code) {
+    case FPE_FLTDIV:
+    case FPE_INTDIV:
+      return "division by zero";
+    case FPE_FLTOVF:
+    case FPE_INTOVF:
+      return "floating-point overflow";
+    case FPE_FLTUND:
+      return "floating-point underflow";
+    case FPE_FLTINV:
+      return "invalid floating-point operation";
+    default:
+      return "floating-point fault";
+  }
+}
+
+void OnFpe(int, siginfo_t* info, void*) {
+  // The handler runs with the traps masked; leave them masked while
+  // the exit hooks format and write.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  fedisableexcept(kTraps);
+  RunTimeError(FpeText(info ? info->si_code : 0));
+}
+
+void OnTerminate(int sig) {
+  if (!state.ending) {
+    state.ending = 1;
+    RunHooks(true);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+}  // namespace
+
+void EnterSystemFpEnv() {
+  std::fesetround(FE_TOWARDZERO);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(kTraps);
+}
+
+DefaultFpEnv::DefaultFpEnv() {
+  std::fegetenv(&saved_);
+  std::fesetenv(FE_DFL_ENV);
+}
+
+DefaultFpEnv::~DefaultFpEnv() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetenv(&saved_);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+void SetProgramName(const char* name) { state.programName = name; }
+const char* ProgramName() { return state.programName; }
+
+void AddExitHook(ExitHook hook, bool signalSafe) {
+  if (state.hookCount >= kMaxHooks) return;
+  state.hooks[state.hookCount] = hook;
+  state.signalSafe[state.hookCount] = signalSafe;
+  state.hookCount = state.hookCount + 1;
+}
+
+void EndProgram(int status) {
+  if (!state.ending) {
+    state.ending = 1;
+    RunHooks(false);
+  }
+  ConsoleFlush();
+  _exit(status);
+}
+
+void SetRunTimeErrorTrap(RunTimeErrorTrap trap) { state.trap = trap; }
+
+void RunTimeError(const char* what) {
+  if (state.trap) state.trap(what);  // a test trap does not come back
+  ConsoleFlush();
+  WriteRaw(2, state.programName);
+  WriteRaw(2, ": run-time error: ");
+  WriteRaw(2, what);
+  WriteRaw(2, "\n");
+  EndProgram(2);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction fpe = {};
+  fpe.sa_sigaction = OnFpe;
+  fpe.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&fpe.sa_mask);
+  sigaction(SIGFPE, &fpe, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction term = {};
+    term.sa_handler = OnTerminate;
+    sigemptyset(&term.sa_mask);
+    sigaction(sig, &term, nullptr);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The graphics screen: 640x480 pixels of palette indices 0 to 15.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kGraphicsMode = 0x12;
+
+// The standard 16-colour palette, red, green, blue (brown is 170, 85, 0).
+extern const std::array<std::array<std::uint8_t, 3>, 16> kPalette;
+
+struct ScreenState {
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  std::uint16_t lineStyle = 0xFFFF;
+  bool graphics = false;      // mode 12h is on
+  bool graphicsUsed = false;  // mode 12h was on during this run
+};
+extern ScreenState screen;
+void ResetScreen();
+
+// Mode 12h clears the screen to colour 0 and homes the console cursor.
+// False when the mode cannot be shown.
+bool SetVideoMode(int mode);
+void SetLineStyle(std::uint16_t pattern);
+void PlotPixel(int x, int y, int colour);
+// One pixel per step along the longer axis, both end points, clipped. Pixel i
+// from the left (upper) end is drawn when bit (x0 + i) mod 16 of the style is 1.
+void DrawLine(int x1, int y1, int x2, int y2, int colour);
+// Midpoint ellipse outline, clipped.
+void DrawEllipse(int x, int y, int rx, int ry, int colour);
+// The colour of a pixel; 0 outside the screen.
+int ReadPixel(int x, int y);
+
+}  // namespace platform

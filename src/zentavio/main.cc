@@ -1,0 +1,8 @@
+#include "platform/runtime.h"
+
+int main() {
+  platform::SetProgramName("zentavio");
+  platform::InstallSignalHandlers();
+  platform::EnterSystemFpEnv();
+  platform::EndProgram(0);
+}

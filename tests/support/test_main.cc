@@ -1,0 +1,25 @@
+// Every test body runs in the system's floating-point environment; the
+// framework's own work between tests runs in the default one.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+
+#include "platform/runtime.h"
+
+namespace {
+
+class SystemFpEnvListener : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { platform::EnterSystemFpEnv(); }
+  void OnTestEnd(const testing::TestInfo&) override {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(FE_DFL_ENV);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new SystemFpEnvListener);
+  return RUN_ALL_TESTS();
+}
