@@ -1,0 +1,54 @@
+// One XY graph at a time: frame, linear or logarithmic axes, plotting in
+// world coordinates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/chars.h"
+
+namespace graphxy {
+
+constexpr std::uint8_t AxisLog = 0;
+constexpr std::uint8_t AxisLinear = 1;
+constexpr std::uint8_t AxisNone = 2;
+
+constexpr int kTitleSize = 51;  // 50 bytes of text and a NUL
+
+struct GraphState {
+  double left = 180, right = 560;
+  double bottom = 350, top = 40;
+  double xMin = 0, xMax = 100, xStep = 10;
+  double yMin = 0, yMax = 100, yStep = 10;
+  double xScale = 0, xOffset = 180;
+  double yScale = 0, yOffset = 350;
+  std::uint8_t xAxisType = AxisLinear, yAxisType = AxisLinear;
+  double penX = 0, penY = 0;
+  std::array<char, kTitleSize> xTitle = {'x', 'x', 'x', 'x', 'x'};
+  std::array<char, kTitleSize> yTitle = {'y', 'y', 'y', 'y', 'y'};
+};
+extern GraphState graph;
+void ResetGraph();
+
+void SetFrame(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2);
+void SetScales(double xMin, double xMax, double xStep, double yMin, double yMax, double yStep);
+// Titles longer than 50 bytes are cut there on a character boundary.
+void SetTitles(platform::Chars xTitle, platform::Chars yTitle);
+void DrawFrame(bool initGraphics, bool yLabelsLeft, bool gridLines, std::uint8_t xAxisType,
+               std::uint8_t yAxisType);
+void MoveTo(double x, double y);
+void LineTo(std::uint16_t colour, double x, double y);
+void Stem(std::uint16_t colour, double x, double y);
+void Span(std::uint16_t colour, double x1, double x2, double y);
+
+// The frame a linear X axis is drawn on: the graph's own, or another
+// module's (the probability paper's).
+struct XAxisFrame {
+  double left, right, bottom, top;
+  double xMin, xMax, xStep;
+  double xScale, xOffset;
+  platform::Chars xTitle;
+};
+void LinearXAxis(const XAxisFrame& frame, bool gridLines);
+
+}  // namespace graphxy

@@ -1,0 +1,2 @@
+// Placeholder until the hardcopy lands.
+namespace hardcpts {}

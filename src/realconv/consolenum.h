@@ -1,0 +1,21 @@
+// The console's number formats (value echo, listing, messages).
+#pragma once
+
+#include <string>
+
+namespace realconv {
+
+// A 16-bit integer right-aligned with blanks in `width` columns, '-' before
+// a negative one; a longer text whole.
+std::string IntText(int value, int width);
+
+// x with `digits` significant digits (1 to 17) in `width` columns: sign place
+// ('-' or blank), d.ddd, 'E', exponent sign and digits (E+0 for zero);
+// rounded to nearest, ties to even, on the exact binary value.
+std::string RealText(double x, int digits, int width);
+
+// The same with one to three digits before the point, so that the exponent
+// is a multiple of 3.
+std::string EngineeringText(double x, int digits, int width);
+
+}  // namespace realconv
