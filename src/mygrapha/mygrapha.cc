@@ -1,13 +1,55 @@
 #include "mygrapha/mygrapha.h"
 
+#include "floating/floating.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
 namespace mygrapha {
 
 MygraphaState state;
 
-// Placeholders until the primitives land.
-void ClampedLine(std::uint16_t, double, double, double, double) {}
-void ThickLine(std::uint16_t, double, double, double, double) {}
-void InitGraphics() {}
-void Circle(int, int, int, int) {}
+namespace {
+
+// Out-of-screen values become the nearest edge; each coordinate on its own.
+double Clamp(double v, double limit) {
+  if (v > limit) return limit;
+  if (v < 0.0) return 0.0;
+  return v;
+}
+
+}  // namespace
+
+void ClampedLine(std::uint16_t colour, double x1, double y1, double x2, double y2) {
+  x1 = Clamp(x1, state.xLimit);
+  y1 = Clamp(y1, state.yLimit);
+  x2 = Clamp(x2, state.xLimit);
+  y2 = Clamp(y2, state.yLimit);
+  platform::DrawLine(floating::RoundInt(x1), floating::RoundInt(y1), floating::RoundInt(x2),
+                     floating::RoundInt(y2), colour);
+}
+
+void ThickLine(std::uint16_t colour, double x1, double y1, double x2, double y2) {
+  // A 2x2 pen anchored at its lower right pixel. The fourth line is a mixed
+  // one and the sixth repeats the third; both stay, so pictures keep their
+  // exact pixels.
+  ClampedLine(colour, x1, y1, x2, y2);
+  ClampedLine(colour, x1 - 1.0, y1, x2 - 1.0, y2);
+  ClampedLine(colour, x1, y1 - 1.0, x2, y2 - 1.0);
+  ClampedLine(colour, x1 - 1.0, y1 - 1.0, x2, y2 - 1.0);
+  ClampedLine(colour, x1 - 1.0, y1 - 1.0, x2 - 1.0, y2 - 1.0);
+  ClampedLine(colour, x1, y1 - 1.0, x2, y2 - 1.0);
+}
+
+void InitGraphics() {
+  (void)platform::SetVideoMode(platform::kGraphicsMode);
+  platform::SetLineStyle(0x00FF);
+}
+
+void Circle(int x, int y, int r, int colour) {
+  for (int v : {x, y, r, colour}) {
+    if (v < 0 || v > 32767) platform::RunTimeError("value out of range in Circle");
+  }
+  platform::DrawEllipse(x, y, r, r, colour);
+}
 
 }  // namespace mygrapha
