@@ -1,11 +1,122 @@
 #include "graphxy/text.h"
 
-namespace graphxy {
+#include <cstring>
 
-// Placeholders until the glyph text lands.
-void DrawAnkText(std::uint16_t, std::uint16_t, platform::Chars, std::uint16_t, std::uint16_t,
-                 std::uint16_t) {}
-void DrawText(std::uint16_t, std::uint16_t, platform::Chars, std::uint16_t, std::uint16_t,
-              std::uint16_t) {}
+#include "platform/console.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+
+namespace graphxy {
+namespace {
+
+constexpr int kMaxCoordinate = 32767;  // the screen's coordinates are 16-bit signed
+
+// A cell position moved on by an advance or a row offset: still a 16-bit
+// unsigned value, or the run ends.
+int Offset(int position, int by) {
+  int moved = position + by;
+  if (moved > 0xFFFF) platform::RunTimeError("text position out of range");
+  return moved;
+}
+
+// Row of `width` bits, bit 0 (the rightmost pixel) first.
+void DrawGlyphRow(unsigned bits, int width, int x, int y, std::uint16_t colour,
+                  std::uint16_t xMag) {
+  const bool doubled = xMag > 1;
+  const int last = doubled ? x + 2 * (width - 1) : x + width - 1;
+  if (y < 0 || y > kMaxCoordinate || x < 0 || last > kMaxCoordinate || (doubled && x == 0)) {
+    platform::RunTimeError("text position out of range");
+  }
+  for (int k = width - 1; k >= 0; --k) {
+    const int c = (bits & 1) ? colour : 0;
+    bits >>= 1;
+    if (doubled) {
+      platform::PlotPixel(x + 2 * k, y, c);
+      platform::PlotPixel(x + 2 * k - 1, y, c);
+    } else {
+      platform::PlotPixel(x + k, y, c);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawGlyphRow8(std::uint8_t bits, int x, int y, std::uint16_t colour, std::uint16_t xMag) {
+  DrawGlyphRow(bits, 8, x, y, colour, xMag);
+}
+
+void DrawGlyphRow16(std::uint16_t bits, int x, int y, std::uint16_t colour, std::uint16_t xMag) {
+  DrawGlyphRow(bits, 16, x, y, colour, xMag);
+}
+
+void FetchKanjiGlyph(std::uint8_t lead, std::uint8_t trail, std::uint8_t glyph[32]) {
+  // A failed request draws a blank cell, not what the service left behind.
+  std::memset(glyph, 0, 32);
+  if (platform::GetKanjiPattern(static_cast<std::uint16_t>(lead << 8 | trail), glyph)) return;
+  std::memset(glyph, 0, 32);
+  platform::ConsoleWrite(" error Kanji code ");
+  for (;;) {
+    unsigned char key = platform::ReadKey('E');
+    if (key == 'E' || key == 'e') break;
+  }
+}
+
+void DrawAnkText(std::uint16_t x, std::uint16_t y, platform::Chars text, std::uint16_t colour,
+                 std::uint16_t xMag, std::uint16_t yMag) {
+  const std::size_t length = platform::TextLength(text);
+  if (length == 0) return;
+  const std::uint8_t* font = platform::GetAnkFont();
+  if (font == nullptr) platform::RunTimeError("no font table");
+  int cellX = x;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint8_t* glyph = font + 16 * static_cast<unsigned char>(text[i]);
+    for (int r = 0; r < 16; ++r) {
+      if (yMag > 1) {
+        DrawGlyphRow8(glyph[r], cellX, y + 2 * r, colour, xMag);
+        DrawGlyphRow8(glyph[r], cellX, y + 2 * r + 1, colour, xMag);
+      } else {
+        DrawGlyphRow8(glyph[r], cellX, y + r, colour, xMag);
+      }
+    }
+    cellX = Offset(cellX, xMag > 1 ? 16 : 8);
+  }
+}
+
+void DrawText(std::uint16_t x, std::uint16_t y, platform::Chars text, std::uint16_t colour,
+              std::uint16_t xMag, std::uint16_t yMag) {
+  const std::size_t length = platform::TextLength(text);
+  int cellX = x;
+  std::size_t i = 0;
+  // The first pass runs even for an empty text; its NUL draws nothing.
+  do {
+    const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    if (c >= 0x80) {
+      if (i + 1 >= text.size()) platform::RunTimeError("index out of range in DrawText");
+      const auto trail = static_cast<unsigned char>(text[i + 1]);
+      i += 2;
+      std::uint8_t glyph[32];
+      FetchKanjiGlyph(c, trail, glyph);
+      for (int r = 0; r < 16; ++r) {
+        const auto w = static_cast<std::uint16_t>(glyph[2 * r] << 8 | glyph[2 * r + 1]);
+        if (yMag > 1) {
+          DrawGlyphRow16(w, cellX, y + 2 * r, colour, xMag);
+          DrawGlyphRow16(w, cellX, y + 2 * r + 1, colour, xMag);
+        } else {
+          DrawGlyphRow16(w, cellX, y + r, colour, xMag);
+        }
+      }
+      cellX = Offset(cellX, xMag > 1 ? 32 : 16);
+    } else {
+      const char one[1] = {static_cast<char>(c)};
+      const int ankY = Offset(y, yMag > 1 ? 6 : 3);
+      DrawAnkText(static_cast<std::uint16_t>(cellX), static_cast<std::uint16_t>(ankY), one, colour,
+                  xMag, yMag);
+      i += 1;
+      cellX = Offset(cellX, xMag > 1 ? 16 : 8);
+    }
+  } while (i < length);
+}
 
 }  // namespace graphxy

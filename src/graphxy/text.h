@@ -16,4 +16,12 @@ void DrawAnkText(std::uint16_t x, std::uint16_t y, platform::Chars text, std::ui
 void DrawText(std::uint16_t x, std::uint16_t y, platform::Chars text, std::uint16_t colour,
               std::uint16_t xMag, std::uint16_t yMag);
 
+// The steps under the two: one glyph row (bit 7 leftmost; clear bits in
+// colour 0; with xMag above 1 every pixel doubled, from column x - 1), and
+// the 16x16 glyph of a double-byte code. A code without a glyph prompts
+// " error Kanji code ", waits for E and leaves the glyph blank.
+void DrawGlyphRow8(std::uint8_t bits, int x, int y, std::uint16_t colour, std::uint16_t xMag);
+void DrawGlyphRow16(std::uint16_t bits, int x, int y, std::uint16_t colour, std::uint16_t xMag);
+void FetchKanjiGlyph(std::uint8_t lead, std::uint8_t trail, std::uint8_t glyph[32]);
+
 }  // namespace graphxy
