@@ -1,0 +1,92 @@
+#include "realconv/consolenum.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+using realconv::EngineeringText;
+using realconv::IntText;
+using realconv::RealText;
+
+struct Case {
+  double x;
+  int digits, width;
+  const char* text;
+};
+
+TEST(IntTextTest, RightAlignsAndWritesLongerTextsWhole) {
+  EXPECT_EQ(IntText(1, 3), "  1");
+  EXPECT_EQ(IntText(-12, 5), "  -12");
+  EXPECT_EQ(IntText(0, 2), " 0");
+  EXPECT_EQ(IntText(1000, 5), " 1000");
+  EXPECT_EQ(IntText(-32768, 3), "-32768");
+  EXPECT_EQ(IntText(32767, 0), "32767");
+}
+
+TEST(RealTextTest, FormsDigitsSignAndExponent) {
+  const Case cases[] = {
+      {42, 4, 10, "  4.200E+1"},
+      {0.3, 4, 10, "  3.000E-1"},
+      {42.5, 4, 8, " 4.250E+1"},  // longer than the field: whole
+      {-42.5, 4, 8, "-4.250E+1"},
+      {-0.001, 4, 12, "   -1.000E-3"},
+      {0, 4, 10, "  0.000E+0"},
+      {-0.0, 4, 10, "  0.000E+0"},
+      {1e100, 3, 0, " 1.00E+100"},
+      {123456789, 9, 0, " 1.23456789E+8"},
+      {0.1, 17, 0, " 1.0000000000000001E-1"},
+      {7, 1, 7, "  7.E+0"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RealText(c.x, c.digits, c.width), c.text) << c.x << " n=" << c.digits;
+}
+
+TEST(RealTextTest, RoundsToNearestWithTiesToEvenOnTheExactValue) {
+  const Case cases[] = {
+      {0.125, 2, 0, " 1.2E-1"},  // exact tie: to even
+      {0.375, 2, 0, " 3.8E-1"},  // exact tie: to even, upward
+      {2.5, 1, 0, " 2.E+0"},        {3.5, 1, 0, " 4.E+0"},
+      {0.15, 1, 0, " 1.E-1"},       // 0.15 is stored just below the tie
+      {1.005, 3, 0, " 1.00E+0"},    // so is 1.005
+      {9.9996, 4, 0, " 1.000E+1"},  // up to a new power
+      {-9.9996, 4, 0, "-1.000E+1"}, {99.96, 3, 0, " 1.00E+2"},
+      {85.1, 4, 10, "  8.510E+1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RealText(c.x, c.digits, c.width), c.text) << c.x << " n=" << c.digits;
+}
+
+TEST(RealTextTest, ExtremeValuesConvertWithoutTraps) {
+  EXPECT_EQ(RealText(std::numeric_limits<double>::max(), 4, 0), " 1.798E+308");
+  EXPECT_EQ(RealText(std::bit_cast<double>(std::uint64_t{1}), 2, 0), " 4.9E-324");
+  EXPECT_EQ(RealText(std::numeric_limits<double>::infinity(), 4, 6), "   INF");
+  EXPECT_EQ(RealText(std::bit_cast<double>(std::uint64_t{0xFFF8000000000000}), 4, 0), " NAN");
+}
+
+TEST(EngineeringTextTest, PutsOneToThreeDigitsBeforeThePoint) {
+  const Case cases[] = {
+      {0.00042, 8, 0, " 420.00000E-6"},
+      {1234, 4, 0, " 1.234E+3"},
+      {42.5, 8, 0, " 42.500000E+0"},
+      {42, 4, 10, "  42.00E+0"},
+      {0.3, 4, 0, " 300.0E-3"},
+      {0.05, 8, 0, " 50.000000E-3"},
+      {-0.05, 8, 0, "-50.000000E-3"},
+      {-123456, 8, 15, "  -123.45600E+3"},
+      {1e-7, 4, 0, " 100.0E-9"},
+      {0, 8, 0, " 0.0000000E+0"},
+      {1, 8, 0, " 1.0000000E+0"},
+      {999.96, 4, 0, " 1.000E+3"},  // up to a new power and a new exponent step
+      {99.996, 4, 0, " 100.0E+0"},
+      {420, 2, 0, " 420.E+0"},  // fewer digits than places before the point
+      {7000, 1, 0, " 7.E+3"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EngineeringText(c.x, c.digits, c.width), c.text) << c.x << " n=" << c.digits;
+}
+
+}  // namespace
