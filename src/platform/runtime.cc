@@ -21,6 +21,7 @@ struct RuntimeState {
   volatile sig_atomic_t hookCount = 0;
   volatile sig_atomic_t ending = 0;
   RunTimeErrorTrap trap = nullptr;
+  EndProgramTrap endTrap = nullptr;
 };
 RuntimeState state;
 
@@ -112,7 +113,15 @@ void EndProgram(int status) {
     RunHooks(false);
   }
   ConsoleFlush();
+  if (state.endTrap) {
+    state.ending = 0;
+    state.endTrap(status);
+  }
   _exit(status);
+}
+
+void SetEndProgramTrap(EndProgramTrap trap) {
+  state.endTrap = trap;
 }
 
 void SetRunTimeErrorTrap(RunTimeErrorTrap trap) { state.trap = trap; }

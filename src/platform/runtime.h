@@ -55,4 +55,12 @@ void InstallSignalHandlers();
 using RunTimeErrorTrap = void (*)(const char* what);
 void SetRunTimeErrorTrap(RunTimeErrorTrap trap);
 
+// For running whole runs one after another in one process (fuzzing): with a
+// trap set, EndProgram runs the exit hooks and flushes the console as ever,
+// then hands the status to the trap (which must not come back, e.g. it
+// throws) instead of ending the process. The hooks are used up; the next run
+// registers its own. Null means the ordinary end.
+using EndProgramTrap = void (*)(int status);
+void SetEndProgramTrap(EndProgramTrap trap);
+
 }  // namespace platform
