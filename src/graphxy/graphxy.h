@@ -15,6 +15,12 @@ constexpr std::uint8_t AxisNone = 2;
 
 constexpr int kTitleSize = 51;  // 50 bytes of text and a NUL
 
+// Tick factors of one decade on a logarithmic axis: factor[0 ... n].
+struct LogStepRow {
+  std::int16_t n;
+  std::array<double, 6> factor;
+};
+
 struct GraphState {
   double left = 180, right = 560;
   double bottom = 350, top = 40;
@@ -26,6 +32,17 @@ struct GraphState {
   double penX = 0, penY = 0;
   std::array<char, kTitleSize> xTitle = {'x', 'x', 'x', 'x', 'x'};
   std::array<char, kTitleSize> yTitle = {'y', 'y', 'y', 'y', 'y'};
+  // The switches of the last DrawFrame, for the axis drawing.
+  bool yLabelsLeft = true, gridLines = false;
+  // Rows 1 to 4 by pixels per decade (40 more for each row). Row 0 serves a
+  // decade narrower than 40 pixels: its starts only, no room for more.
+  std::array<LogStepRow, 5> logSteps = {{
+      {0, {1}},
+      {1, {1, 3}},
+      {2, {1, 2, 5}},
+      {3, {1, 2, 4, 6}},
+      {4, {1, 1.5, 3, 5, 7}},
+  }};
 };
 extern GraphState graph;
 void ResetGraph();
@@ -50,5 +67,11 @@ struct XAxisFrame {
   platform::Chars xTitle;
 };
 void LinearXAxis(const XAxisFrame& frame, bool gridLines);
+
+// The axes on the graph's own state, as DrawFrame draws them after it has
+// set the mapping. A step of zero or below draws the first tick only.
+void LinearYAxis();
+void LogXAxis();
+void LogYAxis();
 
 }  // namespace graphxy

@@ -31,22 +31,20 @@ class TextTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::ResetScreen();
+    // Console text stays off the screen under test.
+    platform::SetConsoleScreenSink(nullptr);
     platform::screen.pixels.fill(kBackground);
     want = platform::screen.pixels;
     platform::UseFakeKeys("", "");
-    testing::internal::CaptureStdout();
-  }
-  void TearDown() override {
-    platform::ConsoleFlush();
-    (void)testing::internal::GetCapturedStdout();
   }
 
-  // What the console got since the last look.
-  std::string ConsoleOutput() {
-    platform::ConsoleFlush();
-    std::string out = testing::internal::GetCapturedStdout();
+  // What the console got while `draw` ran.
+  template <class F>
+  std::string ConsoleOutput(F draw) {
     testing::internal::CaptureStdout();
-    return out;
+    draw();
+    platform::ConsoleFlush();
+    return testing::internal::GetCapturedStdout();
   }
 
   Pixels want;
@@ -73,20 +71,21 @@ TEST_F(TextTest, DoubledGlyphRowsStartOneColumnLeft) {
 
 TEST_F(TextTest, EmptyTextDrawsNothing) {
   const char empty[4] = {};
-  graphxy::DrawAnkText(100, 100, empty, 7, 1, 1);
-  graphxy::DrawText(100, 100, empty, 7, 2, 2);
-  graphxy::DrawText(100, 100, platform::Chars(), 7, 1, 1);
-  graphxy::DrawAnkText(100, 100, platform::Chars(), 7, 1, 1);
+  EXPECT_EQ(ConsoleOutput([&] {
+              graphxy::DrawAnkText(100, 100, empty, 7, 1, 1);
+              graphxy::DrawText(100, 100, empty, 7, 2, 2);
+              graphxy::DrawText(100, 100, platform::Chars(), 7, 1, 1);
+              graphxy::DrawAnkText(100, 100, platform::Chars(), 7, 1, 1);
+            }),
+            "");
   EXPECT_EQ(Differs(want), "");
-  EXPECT_EQ(ConsoleOutput(), "");
 }
 
 TEST_F(TextTest, AnkTextDrawsEveryByteFromTheWholeTable) {
   const char text[] = "A\x82\xB1\xDF\xFF";
-  graphxy::DrawAnkText(200, 50, text, 7, 1, 1);
+  EXPECT_EQ(ConsoleOutput([&] { graphxy::DrawAnkText(200, 50, text, 7, 1, 1); }), "");
   for (int i = 0; i < 5; ++i) PaintAnk(want, 200 + 8 * i, 50, text[i], 7);
   EXPECT_EQ(Differs(want), "");
-  EXPECT_EQ(ConsoleOutput(), "");
 }
 
 TEST_F(TextTest, AnkTextStopsAtTheCapacity) {
@@ -141,10 +140,12 @@ TEST_F(TextTest, DoubledDrawTextMovesSingleByteCellsSixRowsLower) {
 
 TEST_F(TextTest, HalfWidthKatakanaIsTakenAsALeadByte) {
   // B1h and "A" form one double-byte code; no single-byte "A" cell follows.
-  graphxy::DrawText(300, 300,
-                    "\xB1"
-                    "AB",
-                    7, 1, 1);
+  (void)ConsoleOutput([] {
+    graphxy::DrawText(300, 300,
+                      "\xB1"
+                      "AB",
+                      7, 1, 1);
+  });
   PaintKanji(want, 300, 300, 0xB141, 7);
   PaintAnk(want, 316, 303, 'B', 7);
   EXPECT_EQ(Differs(want), "");
@@ -152,7 +153,7 @@ TEST_F(TextTest, HalfWidthKatakanaIsTakenAsALeadByte) {
 
 TEST_F(TextTest, LeadByteBeforeTheNulTakesTheNulAsTrail) {
   const char text[3] = {'A', '\x88', '\0'};
-  graphxy::DrawText(20, 20, text, 7, 1, 1);
+  (void)ConsoleOutput([&] { graphxy::DrawText(20, 20, text, 7, 1, 1); });
   PaintAnk(want, 20, 23, 'A', 7);
   PaintKanji(want, 28, 20, 0x8800, 7);
   EXPECT_EQ(Differs(want), "");
@@ -180,8 +181,8 @@ TEST_F(TextTest, FailedGlyphPromptsUntilE) {
     platform::screen.pixels.fill(kBackground);
     want = platform::screen.pixels;
     const std::string text = std::string(kNoGlyph) + "A";
-    graphxy::DrawText(10, 10, text, 7, 1, 1);
-    EXPECT_EQ(ConsoleOutput(), " error Kanji code ");
+    EXPECT_EQ(ConsoleOutput([&] { graphxy::DrawText(10, 10, text, 7, 1, 1); }),
+              " error Kanji code ");
     // Every key up to the E is read; drawing goes on with a blank cell.
     for (const char* k = c.left; *k; ++k) EXPECT_EQ(platform::ReadKey('?'), *k);
     EXPECT_EQ(platform::ReadKey('?'), '?');
@@ -195,9 +196,9 @@ TEST_F(TextTest, FailedGlyphPromptsUntilE) {
 TEST_F(TextTest, FetchedGlyphIsBlankAfterAFailure) {
   std::uint8_t glyph[32];
   std::memset(glyph, 0xAA, sizeof glyph);
-  graphxy::FetchKanjiGlyph(0x85, 0x7F, glyph);
+  EXPECT_EQ(ConsoleOutput([&] { graphxy::FetchKanjiGlyph(0x85, 0x7F, glyph); }),
+            " error Kanji code ");
   for (std::uint8_t b : glyph) EXPECT_EQ(b, 0);
-  EXPECT_EQ(ConsoleOutput(), " error Kanji code ");
 }
 
 using TextDeathTest = TextTest;

@@ -1,0 +1,32 @@
+// What the linear and logarithmic axes share.
+#pragma once
+
+#include <cstdint>
+
+#include "graphxy/graphxy.h"
+#include "platform/chars.h"
+
+namespace graphxy::axes {
+
+constexpr std::uint16_t kAxisColour = 7;
+
+// A text position must be a 16-bit unsigned value; below 0 the run ends.
+std::uint16_t TextPosition(int v);
+
+int Length(platform::Chars text);
+
+// Tick labels in single-byte cells, titles as Shift-JIS text.
+void DrawLabel(int x, int y, platform::Chars text);
+void DrawTitle(int x, int y, platform::Chars text);
+
+// The X title centred under the frame, 23 rows below its bottom edge.
+void DrawXTitle(double left, double right, int labelRow, platform::Chars title);
+
+// A pass over tick values goes on only while its step moves the value on:
+// with a step of zero or below, or one too small to change the value, it
+// would never end.
+inline bool Moves(double step, double from, double to) {
+  return step > 0 && to != from;
+}
+
+}  // namespace graphxy::axes
