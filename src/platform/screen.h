@@ -9,6 +9,7 @@ namespace platform {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kGraphicsMode = 0x12;
+constexpr int kTextMode = 0x03;
 
 // The standard 16-colour palette, red, green, blue (brown is 170, 85, 0).
 extern const std::array<std::array<std::uint8_t, 3>, 16> kPalette;
@@ -16,14 +17,17 @@ extern const std::array<std::array<std::uint8_t, 3>, 16> kPalette;
 struct ScreenState {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
   std::uint16_t lineStyle = 0xFFFF;
+  int startMode = kTextMode;  // the display mode in effect when the run began
   bool graphics = false;      // mode 12h is on
   bool graphicsUsed = false;  // mode 12h was on during this run
+  bool changed = false;       // pixels written since the window last showed them
+  int plotsSinceRefresh = 0;  // lets the window catch up while drawing goes on
 };
 extern ScreenState screen;
 void ResetScreen();
 
-// Mode 12h clears the screen to colour 0 and homes the console cursor.
-// False when the mode cannot be shown.
+// Mode 12h clears the screen to colour 0 and homes the console cursor; the
+// start mode (text) leaves graphics. False for a mode that cannot be shown.
 bool SetVideoMode(int mode);
 void SetLineStyle(std::uint16_t pattern);
 void PlotPixel(int x, int y, int colour);
@@ -34,5 +38,8 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour);
 void DrawEllipse(int x, int y, int rx, int ry, int colour);
 // The colour of a pixel; 0 outside the screen.
 int ReadPixel(int x, int y);
+
+// Leaves graphics for the start mode, if it was set; the run's end does it.
+void RestoreStartMode();
 
 }  // namespace platform

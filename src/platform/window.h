@@ -3,12 +3,17 @@
 
 namespace platform {
 
-// Opens the window when a display is there and ZENTAVIO_DISPLAY is not none.
+// Opens the window when a display is there and ZENTAVIO_DISPLAY is not none:
+// titled "Zentavio", the screen scaled by ZENTAVIO_SCALE (2 by default).
 void OpenWindow();
+void CloseWindow();
 bool WindowOpen();
 // Takes the window's events: typed keys join the keyboard; closing the
 // window ends the run with status 0.
 void PumpWindow();
+// Waits up to `milliseconds` for a window event, then takes the events.
+// Returns at once without a window.
+void WaitWindow(int milliseconds);
 // Shows the screen: now, or when the last refresh is about 16 ms old.
 void RefreshWindow(bool now);
 
