@@ -1,4 +1,12 @@
 // The printer: a byte stream to the target named by ZENTAVIO_PRINTER.
+//
+//   unset or empty  appended to zentavio.prn in the current directory
+//   PATH            appended to that file or device (created if missing)
+//   |COMMAND        piped to COMMAND run by /bin/sh -c (e.g. "|lp -o raw")
+//
+// The target is opened at the first byte. One that cannot be opened or
+// written gives one warning on the standard error; the run goes on and the
+// later bytes are dropped, as a printer that is off line would lose them.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +19,11 @@ void PrinterByte(std::uint8_t byte);
 void PrinterFlush();
 // For tests and fuzzing: bytes are appended to `sink` instead (null: the target again).
 void PrinterToMemory(std::string* sink);
+
+// Flushes and closes the target, waiting for a pipe command to end; the
+// run's end does it. The next byte opens the target again.
+void PrinterClose();
+// For tests: closes the target and forgets that a warning was given.
+void ResetPrinter();
 
 }  // namespace platform

@@ -1,0 +1,216 @@
+#include "hardcpts/hardcpts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/screen.h"
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes B(std::initializer_list<int> bytes) {
+  Bytes s;
+  for (int b : bytes) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+void Put(int x, int y, int colour) {
+  platform::screen.pixels[y * platform::kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+}
+
+class HardcopyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetScreen();
+    platform::UseFakeKeys("", "");
+    hardcpts::ResetHardcopy();
+    out.clear();
+    platform::PrinterToMemory(&out);
+  }
+  void TearDown() override { platform::PrinterToMemory(nullptr); }
+
+  Bytes out;
+};
+
+// A screen with every colour somewhere and a pattern that differs from
+// column to column and row to row.
+void PatternScreen() {
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      int v = (x * 7 + y * 13 + (x * y) % 11) % 23;
+      Put(x, y, v < 16 ? v : 0);
+    }
+  }
+}
+
+TEST_F(HardcopyTest, DriverCallSendsHeaderAndTwentyBandsMatchingTheScreen) {
+  PatternScreen();
+  hardcpts::VGAHardCopy('E', 150, 640, 0, 460, 33, 8, 1);
+  ASSERT_EQ(out.size(), 29745u);
+  EXPECT_EQ(out.substr(0, 5), B({0x1B, 0x40, 0x1B, 0x33, 0x18}));
+  const std::size_t bandSize = 8 + 5 + 491 * 3 + 1;
+  for (int band = 0; band < 20; ++band) {
+    const std::size_t at = 5 + band * bandSize;
+    const int y0 = 24 * band;
+    ASSERT_EQ(out.substr(at, 8), Bytes(8, ' ')) << "band " << band;
+    ASSERT_EQ(out.substr(at + 8, 5), B({0x1B, 0x2A, 0x21, 0xEB, 0x01})) << "band " << band;
+    ASSERT_EQ(out[at + bandSize - 1], '\x0A') << "band " << band;
+    for (int c = 0; c < 491; ++c) {
+      const int x = 150 + c;
+      for (int r = 0; r < 24; ++r) {
+        const auto byte = static_cast<std::uint8_t>(out[at + 13 + 3 * c + r / 8]);
+        const bool dot = (byte >> (7 - r % 8)) & 1;
+        const bool pixel = x < 640 && platform::ReadPixel(x, y0 + r) != 0;
+        ASSERT_EQ(dot, pixel) << "x " << x << " y " << y0 + r;
+      }
+    }
+  }
+}
+
+// A pixel of colour 7 in the band's second row of column xL, all else black.
+struct TypeCase {
+  std::uint8_t type;
+  Bytes header, command, column, end;
+};
+
+TEST_F(HardcopyTest, CommandSets) {
+  const TypeCase cases[] = {
+      {'E', B({0x1B, 0x40, 0x1B, 0x33, 0x18}), B({0x1B, 0x2A, 38, 3, 0}), B({0x40, 0, 0}),
+       B({0x0A})},
+      {'N', B({0x1B, 0x3E, 0x1A, 0x46, 0x1B, 0x54, 0x31, 0x36, 0x0D, 0x1A, 0x42}),
+       B({0x1B, 0x4A, '0', '0', '0', '3'}), B({0x02, 0, 0}), B({0x0A, 0x0D})},
+      {'e', B({0x1B, 0x3E, 0x1B, 0x54, 0x31, 0x38, 0x0D, 0x1B, 0x44}),
+       B({0x1B, 0x4A, '0', '0', '0', '3'}), B({0x02, 0, 0}), B({0x0D, 0x0A})},
+      {'X', B({0x1B, 0x3E, 0x1B, 0x54, 0x31, 0x38, 0x0D, 0x1B, 0x44}),
+       B({0x1B, 0x4A, '0', '0', '0', '3'}), B({0x02, 0, 0}), B({0x0D, 0x0A})},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.type)));
+    SetUp();
+    Put(20, 101, 7);
+    hardcpts::VGAHardCopy(c.type, 20, 22, 100, 100, 38, 0, 1);
+    EXPECT_EQ(out, c.header + c.command + c.column + B({0, 0, 0, 0, 0, 0}) + c.end);
+  }
+}
+
+TEST_F(HardcopyTest, TypeNSendsTheColumnCountAsFourDigits) {
+  hardcpts::VGAHardCopy('N', 150, 640, 0, 24, 99, 0, 1);
+  const Bytes header = B({0x1B, 0x3E, 0x1A, 0x46, 0x1B, 0x54, 0x31, 0x36, 0x0D, 0x1A, 0x42});
+  const Bytes band = B({0x1B, 0x4A, '0', '4', '9', '1'}) + Bytes(1473, '\0') + B({0x0A, 0x0D});
+  EXPECT_EQ(out, header + band + band);
+}
+
+TEST_F(HardcopyTest, WrongModeForEscPGivesTheUsageLineAndPrintsNothing) {
+  testing::internal::CaptureStderr();
+  hardcpts::VGAHardCopy('E', 150, 640, 0, 460, 34, 8, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "   VGAHardCopy/type/xL/xR/yH/yL/mode=33,38,39/nn\r\n");
+  EXPECT_EQ(out, "");
+  for (int mode : {33, 38, 39}) {
+    out.clear();
+    hardcpts::VGAHardCopy('E', 0, 0, 0, 0, static_cast<std::uint16_t>(mode), 0, 1);
+    EXPECT_EQ(out, B({0x1B, 0x40, 0x1B, 0x33, 0x18, 0x1B, 0x2A, mode, 1, 0, 0, 0, 0, 0x0A}));
+  }
+}
+
+TEST_F(HardcopyTest, DoubleDotsRepeatRowsAndColumns) {
+  Put(3, 5, 9);   // band 0, pixel row 5: dots 10 and 11
+  Put(9, 12, 1);  // band 1, pixel row 0: dots 0 and 1
+  hardcpts::VGAHardCopy('E', 0, 9, 0, 12, 33, 0, 2);
+  const Bytes header = B({0x1B, 0x40, 0x1B, 0x33, 0x18});
+  const Bytes command = B({0x1B, 0x2A, 33, 20, 0});
+  Bytes band0 = command, band1 = command;
+  for (int x = 0; x <= 9; ++x) {
+    Bytes col = x == 3 ? B({0, 0x30, 0}) : B({0, 0, 0});
+    band0 += col + col;
+    col = x == 9 ? B({0xC0, 0, 0}) : B({0, 0, 0});
+    band1 += col + col;
+  }
+  EXPECT_EQ(out, header + band0 + B({0x0A}) + band1 + B({0x0A}));
+}
+
+TEST_F(HardcopyTest, Margins) {
+  for (int margin : {0, 1, 131, 132, 500}) {
+    out.clear();
+    hardcpts::VGAHardCopy('E', 0, 0, 0, 0, 33, static_cast<std::uint16_t>(margin), 1);
+    const std::size_t blanks = margin >= 1 && margin <= 131 ? margin : 0;
+    EXPECT_EQ(out, B({0x1B, 0x40, 0x1B, 0x33, 0x18}) + Bytes(blanks, ' ') +
+                       B({0x1B, 0x2A, 33, 1, 0, 0, 0, 0, 0x0A}))
+        << "margin " << margin;
+  }
+}
+
+TEST_F(HardcopyTest, TopBelowLastBandStartSendsOnlyTheHeader) {
+  hardcpts::VGAHardCopy('E', 150, 640, 461, 460, 33, 8, 1);
+  EXPECT_EQ(out, B({0x1B, 0x40, 0x1B, 0x33, 0x18}));
+}
+
+TEST_F(HardcopyTest, BandPastTheScreenBottomPrintsBlankDots) {
+  for (int y = 470; y < 480; ++y) Put(0, y, 15);
+  Put(639, 479, 2);
+  hardcpts::VGAHardCopy('E', 0, 639, 470, 470, 39, 0, 1);
+  ASSERT_EQ(out.size(), 5 + 5 + 640 * 3 + 1u);
+  EXPECT_EQ(out.substr(10, 3), B({0xFF, 0xC0, 0}));  // rows 470 to 479, then 14 blank
+  EXPECT_EQ(out.substr(10 + 639 * 3, 3), B({0, 0x40, 0}));
+  EXPECT_EQ(out.substr(13, 638 * 3), Bytes(638 * 3, '\0'));
+}
+
+TEST_F(HardcopyTest, EKeyEndsAfterTheBandInProgress) {
+  // A key typed during each of the first three bands; the last is E.
+  for (const char* keys : {"abcE",
+                           "ab\x1B"
+                           "e"}) {
+    SetUp();
+    platform::UseFakeKeys(keys, "");
+    hardcpts::VGAHardCopy('E', 150, 640, 0, 460, 33, 8, 1);
+    EXPECT_EQ(out.size(), 5 + 3 * (8 + 5 + 1473 + 1u)) << keys;
+    EXPECT_EQ(out.back(), '\x0A');
+    EXPECT_FALSE(platform::KeyWaiting());
+  }
+  SetUp();
+  platform::UseFakeKeys("E", "");
+  hardcpts::VGAHardCopy('E', 150, 640, 0, 460, 33, 8, 1);
+  EXPECT_EQ(out, B({0x1B, 0x40, 0x1B, 0x33, 0x18}));
+}
+
+TEST_F(HardcopyTest, OtherKeysAreConsumedWithoutEffect) {
+  platform::UseFakeKeys("xH", "");
+  hardcpts::VGAHardCopy('E', 150, 640, 0, 460, 33, 8, 1);
+  EXPECT_EQ(out.size(), 29745u);
+  EXPECT_FALSE(platform::KeyWaiting());
+}
+
+TEST_F(HardcopyTest, LineAndFormFeed) {
+  hardcpts::PrintLineFeed();
+  hardcpts::PrintFormFeed();
+  hardcpts::PrintLineFeed();
+  EXPECT_EQ(out, B({0x0A, 0x0C, 0x0A}));
+}
+
+using HardcopyDeathTest = HardcopyTest;
+
+TEST_F(HardcopyDeathTest, LimitsEndTheRun) {
+  EXPECT_EXIT(hardcpts::VGAHardCopy('E', 10, 9, 0, 0, 33, 0, 1), testing::ExitedWithCode(2),
+              "run-time error: hardcopy: last column below first column");
+  EXPECT_EXIT(hardcpts::VGAHardCopy('E', 0, 32768, 0, 0, 33, 0, 2), testing::ExitedWithCode(2),
+              "run-time error: hardcopy: more than 65535 columns");
+  EXPECT_EXIT(hardcpts::VGAHardCopy('N', 0, 9999, 0, 0, 33, 0, 1), testing::ExitedWithCode(2),
+              "run-time error: hardcopy: more than 9999 columns");
+  EXPECT_EXIT(hardcpts::VGAHardCopy('E', 0, 0, 65500, 65535, 33, 0, 1), testing::ExitedWithCode(2),
+              "run-time error: hardcopy: band start beyond row 65535");
+}
+
+TEST_F(HardcopyTest, LargestCountsStillPrint) {
+  hardcpts::VGAHardCopy('N', 0, 9998, 0, 0, 33, 0, 1);
+  EXPECT_EQ(out.substr(11, 6), B({0x1B, 0x4A, '9', '9', '9', '9'}));
+  out.clear();
+  hardcpts::VGAHardCopy('E', 0, 65534, 0, 0, 33, 0, 1);
+  EXPECT_EQ(out.substr(5, 5), B({0x1B, 0x2A, 33, 0xFF, 0xFF}));
+  EXPECT_EQ(out.size(), 5 + 5 + 65535 * 3 + 1u);
+}
+
+}  // namespace
