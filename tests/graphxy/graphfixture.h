@@ -64,9 +64,10 @@ inline std::string TicksAt(bool alongRow, int at, int from, int to, const std::v
   return "ticks at" + found + ", wanted" + wanted;
 }
 
-// X ticks, seen on a row between the tick tops and the frame's bottom edge.
+// X ticks, seen on a row between the tick tops and the frame's bottom edge
+// (from the default frame's left edge on, clear of the Y zero label).
 inline std::string XTicksAt(const std::vector<double>& px, double slack = 0) {
-  return TicksAt(true, 346, 0, 639, px, slack);
+  return TicksAt(true, 346, 179, 639, px, slack);
 }
 
 // Y ticks on the left, seen on a column inside the tick length.
