@@ -65,6 +65,9 @@ bool Create() {
   if (!win.videoStarted) {
     // The run-time system owns the signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Without a Wayland display, do not let SDL try one (and complain).
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     win.videoStarted = true;
   }
