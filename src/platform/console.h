@@ -4,12 +4,16 @@
 
 #include <string_view>
 
+#include "platform/terminal.h"
+
 namespace platform {
 
 // Text of the system or of the data file. On a terminal it can never act as
-// a control sequence.
+// a control sequence; in a UTF-8 terminal it shows as UTF-8.
 void ConsoleWrite(std::string_view bytes);
-inline void ConsoleWriteByte(char c) { ConsoleWrite(std::string_view(&c, 1)); }
+inline void ConsoleWriteByte(char c) {
+  ConsoleWrite(std::string_view(&c, 1));
+}
 
 // One byte of the system's own control sequences (the cursor position
 // sequence), passed to the terminal as it is.
@@ -18,11 +22,15 @@ void ConsoleControl(char c);
 // Everything written so far leaves (before every wait for a key, at every end).
 void ConsoleFlush();
 
-// The standard error, unbuffered.
+// The standard error, unbuffered; text as for ConsoleWrite.
 void ErrWrite(std::string_view bytes);
 
 // While graphics mode is on, the screen also shows every console byte.
 using ConsoleScreenSink = void (*)(unsigned char byte);
 void SetConsoleScreenSink(ConsoleScreenSink sink);
+
+// For tests: how text leaves on the standard output and the standard error,
+// instead of what the handles and ZENTAVIO_ENCODING say.
+void SetConsoleModes(TextMode out, TextMode err);
 
 }  // namespace platform

@@ -1,5 +1,9 @@
 // The keyboard: a poll and a read of one key without echo. An extended key
 // (arrow, function key) arrives as a 0 byte followed by its code.
+//
+// A terminal on the standard input is read unbuffered and without echo from
+// the first use on, and its settings come back on every way out. Ctrl-C
+// stays the terminal's interrupt: it ends the run like SIGINT.
 #pragma once
 
 #include <string_view>

@@ -1,8 +1,33 @@
 #include "probpaper/waitmessage.h"
 
-namespace probpaper {
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "zentavio/ibmscree.h"
 
-// Placeholder until the acknowledged message lands.
-void WaitMessage(platform::Chars, platform::Chars) {}
+namespace probpaper {
+namespace {
+
+// "     確認 したら、何かタイプせよ "
+constexpr char kPrompt[] =
+    "     \x8am\x94"
+    "F \x82\xb5\x82\xbd\x82\xe7\x81"
+    "A\x89\xbd\x82\xa9\x83^\x83"
+    "C\x83v\x82\xb9\x82\xe6 ";
+constexpr unsigned char kAcknowledge = 0x0D;
+
+}  // namespace
+
+void WaitMessage(platform::Chars text1, platform::Chars text2) {
+  platform::ConsoleWrite("\r\n");
+  platform::ConsoleWrite(platform::TextView(text1));
+  platform::ConsoleWrite(platform::TextView(text2));
+  platform::ConsoleWrite("\r\n");
+  ibmscree::Beep();
+  // Keys typed before the beep were not typed in answer to the message.
+  platform::DiscardWaitingKeys();
+  platform::ConsoleWrite(kPrompt);
+  platform::ReadKey(kAcknowledge);
+  platform::DiscardWaitingKeys();
+}
 
 }  // namespace probpaper

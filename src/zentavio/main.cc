@@ -1,8 +1,10 @@
 #include "platform/runtime.h"
+#include "zentavio/driver.h"
 
-int main() {
+int main(int argc, char** argv) {
   platform::SetProgramName("zentavio");
   platform::InstallSignalHandlers();
   platform::EnterSystemFpEnv();
-  platform::EndProgram(0);
+  std::span<const char* const> arguments(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0);
+  platform::EndProgram(zentavio::RunZentavio(arguments));
 }

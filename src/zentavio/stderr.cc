@@ -4,7 +4,9 @@
 
 namespace errstream {
 
-void WriteErrString(platform::Chars s) { platform::ErrWrite(platform::TextView(s)); }
+void WriteErrString(platform::Chars s) {
+  platform::ErrWrite(platform::TextView(s));
+}
 
 void WriteErrLine(platform::Chars s) {
   WriteErrString(s);

@@ -1,0 +1,303 @@
+#include "zentavio/loader.h"
+
+#include <sys/stat.h>
+
+#include <cfenv>
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/runtime.h"
+#include "platform/terminal.h"
+#include "probpaper/waitmessage.h"
+#include "realconv/consolenum.h"
+
+namespace zentavio {
+
+LoaderState loader;
+
+namespace {
+
+constexpr int kTitleLength = kTitleSize - 1;
+constexpr int kEndOfFile = -1;
+constexpr int kEndOfText = 0x1A;
+
+// "  オープン出来ない:"
+constexpr char kCannotOpen[] = "  \x83I\x81[\x83v\x83\x93\x8fo\x97\x88\x82\xc8\x82\xa2:";
+// "最少確率が大きすぎる"
+constexpr char kMinPercentTooLarge[] =
+    "\x8d\xc5\x8f\xad\x8am\x97\xa6\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xe9";
+// "  範囲外データである:"
+constexpr char kOutOfRange[] =
+    "  \x94\xcd\x88\xcd\x8aO\x83"
+    "f\x81[\x83^\x82\xc5\x82\xa0\x82\xe9:";
+// "  データ数が足りない"
+constexpr char kTooFew[] =
+    "  \x83"
+    "f\x81[\x83^\x90\x94\x82\xaa\x91\xab\x82\xe8\x82\xc8\x82\xa2";
+// "  データ形式に誤りがある:"
+constexpr char kMalformed[] =
+    "  \x83"
+    "f\x81[\x83^\x8c`\x8e\xae\x82\xc9\x8c\xeb\x82\xe8\x82\xaa\x82\xa0\x82\xe9:";
+// "  データが多すぎる:"
+constexpr char kTooMany[] =
+    "  \x83"
+    "f\x81[\x83^\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xe9:";
+// "  数値が長すぎる:"
+constexpr char kTooLong[] = "  \x90\x94\x92l\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xe9:";
+
+constexpr char kNoStamp[] = "--/--/-- --:--";
+
+int NextByte() {
+  if (loader.pushedBack >= 0) {
+    int c = loader.pushedBack;
+    loader.pushedBack = -1;
+    return c;
+  }
+  if (loader.fileEnded || loader.file == nullptr) return kEndOfFile;
+  int c = std::getc(loader.file);
+  if (c == EOF) {
+    loader.fileEnded = true;  // a read error ends the data like the end of the file
+    return kEndOfFile;
+  }
+  return c;
+}
+
+bool IsNumberChar(int c) {
+  return (c >= '0' && c <= '9') || c == '.';
+}
+
+// The length of `text` cut at `limit` bytes, less a lead byte whose trail
+// byte is cut off (or missing).
+size_t CutLength(std::string_view text, size_t limit) {
+  size_t n = text.size() < limit ? text.size() : limit;
+  size_t i = 0;
+  while (i < n) {
+    if (platform::IsSjisLead(static_cast<unsigned char>(text[i]))) {
+      if (i + 1 >= n) return i;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
+void StoreTitle(platform::CharsOut title, std::string_view text) {
+  size_t n = CutLength(text, title.size() - 1);
+  for (size_t i = 0; i < title.size(); ++i) title[i] = i < n ? text[i] : '\0';
+}
+
+// Skips a comment after its apostrophe or quote: up to and including the
+// line feed, or a byte 1Ah, or the end of the file (left for the scanner).
+void SkipComment() {
+  for (;;) {
+    int c = NextByte();
+    if (c == '\n' || c == kEndOfText) return;
+    if (c == kEndOfFile) return;
+  }
+}
+
+// Format rule 3: digits with at most one point; a point alone is 0.
+bool ConvertNumber(const char* text, double& value) {
+  int points = 0, digits = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '.')
+      ++points;
+    else
+      ++digits;
+  }
+  if (points > 1) return false;
+  if (digits == 0) {
+    value = 0;
+    return true;
+  }
+  // Correctly rounded toward zero, like every other store of a real here;
+  // the library's conversion runs without the traps.
+  platform::DefaultFpEnv scope;
+  std::fesetround(FE_TOWARDZERO);
+  value = std::strtod(text, nullptr);
+  return true;
+}
+
+void CloseFile() {
+  if (loader.file && loader.ownsFile) std::fclose(loader.file);
+  loader.file = nullptr;
+  loader.ownsFile = false;
+}
+
+std::string TwoDigits(int n) {
+  std::string s(2, '0');
+  s[0] = static_cast<char>('0' + n / 10 % 10);
+  s[1] = static_cast<char>('0' + n % 10);
+  return s;
+}
+
+std::string FileStampOf(std::FILE* file) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0) return kNoStamp;
+  return FileStamp(st.st_mtime);
+}
+
+}  // namespace
+
+void ResetLoader() {
+  CloseFile();
+  loader = LoaderState{};
+}
+
+void ReadFrom(std::FILE* stream) {
+  ResetLoader();
+  loader.file = stream;
+}
+
+std::string ShownFileName(std::string_view fileName) {
+  std::string name = platform::LocaleTextToSjis(fileName);
+  name.resize(CutLength(name, kShownNameLength));
+  return name;
+}
+
+std::string FileStamp(std::time_t time) {
+  std::tm t;
+  bool ok = platform::InDefaultFpEnv([&] { return localtime_r(&time, &t) != nullptr; });
+  if (!ok) return kNoStamp;
+  return TwoDigits((t.tm_year + 1900) % 100) + "/" + TwoDigits(t.tm_mon + 1) + "/" +
+         TwoDigits(t.tm_mday) + " " + TwoDigits(t.tm_hour) + ":" + TwoDigits(t.tm_min);
+}
+
+void AppendToTitle(platform::CharsOut title, std::string_view text) {
+  std::string joined(platform::TextView(title));
+  joined += text;
+  StoreTitle(title, joined);
+}
+
+void ReadTitleLine(platform::CharsOut title) {
+  std::string line;
+  bool leading = true;
+  for (;;) {
+    int c = NextByte();
+    if (c == kEndOfFile || c == '\n' || c == kEndOfText) break;
+    if (c == '\r') continue;
+    if (leading && (c == '\'' || c == '"' || c == ' ')) continue;
+    leading = false;
+    // One byte beyond the title tells whether a character was cut.
+    if (line.size() <= static_cast<size_t>(kTitleLength)) line.push_back(static_cast<char>(c));
+  }
+  StoreTitle(title, line);
+}
+
+void ReadNumber(double& value, bool& ended) {
+  value = 0;
+  ended = true;
+  if (loader.endOfData) return;
+  int c;
+  for (;;) {
+    c = NextByte();
+    if (c == kEndOfFile || c == kEndOfText) {
+      platform::ConsoleWrite("eof 1 !! ");
+      loader.endOfData = true;
+      return;
+    }
+    if (c == '\'' || c == '"')
+      SkipComment();
+    else if (IsNumberChar(c))
+      break;
+  }
+  auto& token = loader.token;
+  size_t length = 0;
+  token[length++] = static_cast<char>(c);
+  for (;;) {
+    c = NextByte();
+    if (c == kEndOfFile || c == kEndOfText) {
+      platform::ConsoleWrite("eof 2 !! ");
+      loader.endOfData = true;
+      break;
+    }
+    if (!IsNumberChar(c)) {
+      loader.pushedBack = c;  // an apostrophe right after a number starts a comment
+      break;
+    }
+    if (length >= static_cast<size_t>(kMaxNumberLength)) {
+      token[length] = '\0';
+      probpaper::WaitMessage(kTooLong, token);
+      return;
+    }
+    token[length++] = static_cast<char>(c);
+  }
+  token[length] = '\0';
+  if (!ConvertNumber(token.data(), value)) {
+    value = 0;
+    probpaper::WaitMessage(kMalformed, token);
+    return;
+  }
+  ended = false;
+}
+
+bool LoadDataFile(std::string_view fileName, DataSet& data) {
+  ResetLoader();
+  std::string name(fileName);
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  struct stat st;
+  if (file && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+    std::fclose(file);  // a directory is no data file
+    file = nullptr;
+  }
+  if (!file) {
+    platform::ConsoleWrite(kCannotOpen);
+    platform::ConsoleWrite(ShownFileName(fileName));
+    platform::ConsoleWrite("\r\n");
+    return false;
+  }
+  loader.file = file;
+  loader.ownsFile = true;
+
+  ReadTitleLine(data.mainTitle);
+  AppendToTitle(data.mainTitle, "  ");
+  AppendToTitle(data.mainTitle, ShownFileName(fileName));
+  AppendToTitle(data.mainTitle, "  '");
+  AppendToTitle(data.mainTitle, FileStampOf(file));
+  ReadTitleLine(data.xTitle);
+
+  loader.endOfData = false;
+  double* parameters[] = {&data.hmin,  &data.hmax, &data.hdiv, &data.hgdiv, &data.hn_max,
+                          &data.hndiv, &data.min,  &data.max,  &data.div,   &data.minPercent};
+  for (double* parameter : parameters) {
+    bool ended;
+    ReadNumber(*parameter, ended);
+    if (ended) {
+      CloseFile();
+      return false;
+    }
+  }
+  if (data.minPercent > 2.0) probpaper::WaitMessage(kMinPercentTooLarge, "");
+
+  int n = 0;
+  for (;;) {
+    double value;
+    bool ended;
+    ReadNumber(value, ended);
+    if (ended) break;
+    platform::ConsoleWrite("data=");
+    platform::ConsoleWrite(realconv::RealText(value, 4, 10));
+    platform::ConsoleWrite("  ");
+    if (n >= kMaxValues) {
+      // No room: the values so far are drawn.
+      probpaper::WaitMessage(kTooMany, loader.token);
+      break;
+    }
+    data.values[n] = value;
+    loader.count = ++n;
+    if (value < data.min || value > data.max || value < data.hmin || value > data.hmax) {
+      // Rejected: the graphs show the values before it.
+      data.lastIndex = static_cast<std::int16_t>(n - 2);
+      probpaper::WaitMessage(kOutOfRange, loader.token);
+      CloseFile();
+      return true;
+    }
+  }
+  CloseFile();
+  data.lastIndex = static_cast<std::int16_t>(n - 1);
+  if (data.lastIndex < 2) probpaper::WaitMessage(kTooFew, "");
+  return true;
+}
+
+}  // namespace zentavio

@@ -1,0 +1,58 @@
+// The data-file loader: two title lines, ten parameters and the values.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "platform/chars.h"
+#include "zentavio/dataset.h"
+
+namespace zentavio {
+
+constexpr int kTokenSize = 56;  // 55 characters of a number and a NUL
+constexpr int kMaxNumberLength = kTokenSize - 1;
+constexpr int kShownNameLength = 67;  // of the file name, where it is shown
+
+struct LoaderState {
+  std::FILE* file = nullptr;
+  bool ownsFile = false;                 // opened by LoadDataFile, closed by it
+  bool fileEnded = false;                // the stream gave its last byte
+  int pushedBack = -1;                   // the byte that ended a number, read again next
+  bool endOfData = false;                // the number scanner has met the end
+  std::array<char, kTokenSize> token{};  // the text of the last number
+  int count = 0;                         // values stored so far
+};
+extern LoaderState loader;
+
+// Reads the file of that name (the whole name, as typed) into `data`.
+// False when the graphs must not be drawn: the file does not open, or it
+// ends or holds a bad number before the ten parameters are read.
+bool LoadDataFile(std::string_view fileName, DataSet& data);
+
+// The next number of the stream; `ended` at the end of the data or after a
+// bad number (which has been reported).
+void ReadNumber(double& value, bool& ended);
+
+// One title line, its leading apostrophes, quotes and blanks removed.
+void ReadTitleLine(platform::CharsOut title);
+
+// Back to the initial state; an open file is closed.
+void ResetLoader();
+// For tests: the loader reads this stream (not closed by the loader).
+void ReadFrom(std::FILE* stream);
+
+// The name as shown in Shift-JIS text: converted from the locale's
+// character set, cut at 67 bytes.
+std::string ShownFileName(std::string_view fileName);
+
+// YY/MM/DD hh:mm of a last-write time, in local time.
+std::string FileStamp(std::time_t time);
+
+// Joins `text` to `title`, cut at 66 bytes, never inside a double-byte
+// character.
+void AppendToTitle(platform::CharsOut title, std::string_view text);
+
+}  // namespace zentavio
