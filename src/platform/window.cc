@@ -215,8 +215,7 @@ void CloseWindow() {
   if (!win.window) return;
   InDefaultFpEnv([] {
     Destroy();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the speaker may still use SDL's audio
   });
   win.videoStarted = false;
 }
