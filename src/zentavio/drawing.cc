@@ -1,9 +1,64 @@
 #include "zentavio/drawing.h"
 
+#include "hardcpts/hardcpts.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "probpaper/probpaper.h"
+#include "zentavio/ibmscree.h"
+
 namespace zentavio {
 
-// Placeholders until the graphs land: a load ends the run.
-void DrawGraphs(const DataSet&) {}
-void ServeKeys() {}
+void DrawGraphs(const DataSet& data) {
+  probpaper::SetPaperPlace(390, 610, 40, 430);
+  probpaper::SetPaperParams(data.min, data.max, data.div, data.minPercent, data.hmin, data.hmax,
+                            data.hdiv, data.hgdiv, data.hn_max, data.hndiv);
+  probpaper::SetPaperTitles(data.mainTitle, data.xTitle, "[%]");
+  probpaper::DrawPaper(true, true);
+  ibmscree::GotoXY(0, 0);
+  platform::ConsoleWrite("\x83q\x83X\x83g\x83O\x83\x89\x83\x80 \x82\xc6\r\n");  // ヒストグラム と
+  platform::ConsoleWrite("  \x90\xb3\x8bK\x8am\x97\xa6\x8e\x86\r\n");           //   正規確率紙
+  platform::ConsoleWrite("  (\x8am\x97\xa6\x83O\x83\x89\x83t\x8e\x86)\r\n");  //   (確率グラフ紙)
+  for (int i = 0; i <= data.lastIndex; ++i) probpaper::AddValue(data.values[i]);
+  probpaper::FinishPaper(probpaper::MarkCircle, 6);
+}
+
+namespace {
+
+void LineFeeds() {
+  hardcpts::PrintLineFeed();
+  hardcpts::PrintLineFeed();
+}
+
+}  // namespace
+
+void ServeKeys() {
+  ibmscree::Beep();
+  for (;;) {
+    // At the end of scripted input the loop ends as on Esc.
+    const unsigned char key = platform::ReadKey(0x1B);
+    switch (key) {
+      case 'H':
+      case 'h':
+        LineFeeds();
+        hardcpts::VGAHardCopy('E', 150, 640, 0, 460, 33, 8, 1);
+        LineFeeds();
+        ibmscree::Beep();
+        break;
+      case 'L':
+      case 'l':
+        LineFeeds();
+        ibmscree::Beep();
+        break;
+      case 'F':
+      case 'f':
+        hardcpts::PrintFormFeed();
+        ibmscree::Beep();
+        break;
+      default:
+        platform::DiscardWaitingKeys();
+        return;
+    }
+  }
+}
 
 }  // namespace zentavio

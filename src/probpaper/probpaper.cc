@@ -1,0 +1,385 @@
+#include "probpaper/probpaper.h"
+
+#include <string>
+#include <utility>
+
+#include "floating/floating.h"
+#include "graphxy/graphxy.h"
+#include "graphxy/labels.h"
+#include "graphxy/text.h"
+#include "mygrapha/mygrapha.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "probpaper/waitmessage.h"
+#include "realconv/consolenum.h"
+#include "zentavio/ibmscree.h"
+
+namespace probpaper {
+
+std::array<PercentPoint, kPercentTableSize> MakePercentTable() {
+  // Percent and 10 plus the standard normal quantile of percent / 100.
+  static constexpr PercentPoint kRows[kPercentRows] = {
+      {0.05, 6.712}, {0.1, 6.912},  {0.2, 7.124},  {0.5, 7.426}, {1, 7.676},  {2, 7.948},
+      {3, 8.122},    {4, 8.252},    {5, 8.358},    {6, 8.448},   {7, 8.526},  {8, 8.596},
+      {9, 8.662},    {10, 8.72},    {11, 8.776},   {12, 8.828},  {13, 8.876}, {14, 8.922},
+      {15, 8.966},   {16, 9.008},   {17, 9.048},   {18, 9.086},  {19, 9.124}, {20, 9.16},
+      {21, 9.196},   {22, 9.23},    {23, 9.264},   {24, 9.296},  {25, 9.328}, {26, 9.358},
+      {27, 9.39},    {28, 9.42},    {29, 9.448},   {30, 9.478},  {31, 9.506}, {32, 9.534},
+      {33, 9.562},   {34, 9.59},    {35, 9.616},   {36, 9.644},  {37, 9.67},  {38, 9.696},
+      {39, 9.722},   {40, 9.748},   {41, 9.774},   {42, 9.8},    {43, 9.826}, {44, 9.852},
+      {45, 9.876},   {46, 9.902},   {47, 9.926},   {48, 9.952},  {49, 9.976}, {50, 10},
+      {51, 10.03},   {52, 10.05},   {53, 10.08},   {54, 10.1},   {55, 10.13}, {56, 10.15},
+      {57, 10.18},   {58, 10.2},    {59, 10.23},   {60, 10.26},  {61, 10.28}, {62, 10.31},
+      {63, 10.33},   {64, 10.36},   {65, 10.39},   {66, 10.41},  {67, 10.44}, {68, 10.47},
+      {69, 10.5},    {70, 10.53},   {71, 10.56},   {72, 10.58},  {73, 10.61}, {74, 10.65},
+      {75, 10.68},   {76, 10.71},   {77, 10.74},   {78, 10.77},  {79, 10.81}, {80, 10.84},
+      {81, 10.88},   {82, 10.92},   {83, 10.96},   {84, 11},     {85, 11.04}, {86, 11.08},
+      {87, 11.13},   {88, 11.18},   {89, 11.23},   {90, 11.28},  {91, 11.34}, {92, 11.41},
+      {93, 11.48},   {94, 11.56},   {95, 11.65},   {96, 11.75},  {97, 11.88}, {98, 12.06},
+      {99, 12.33},   {99.2, 12.41}, {99.5, 12.58}, {99.9, 13.09}};
+  std::array<PercentPoint, kPercentTableSize> table{};
+  for (int i = 0; i < kPercentRows; ++i) table[i] = kRows[i];
+  return table;
+}
+
+PaperState paper;
+
+void ResetPaper() {
+  paper = PaperState{};
+}
+
+namespace {
+
+constexpr char kCrLf[] = "\r\n";
+
+// The percent limits and the plotting percentages are what plain double
+// arithmetic (rounding to nearest) makes of them: the 200th part of 100 is
+// then exactly 0.5 % and lands on a 0.5 % paper's bottom edge instead of
+// just below it, and 100 - 0.1 % lies just past the table's top row.
+double NearestDifference(double a, double b) {
+  platform::DefaultFpEnv scope;
+  return a - b;
+}
+double NearestQuotient(double a, double b) {
+  platform::DefaultFpEnv scope;
+  return a / b;
+}
+// (i / n) * 100
+double NearestPercent(int i, int n) {
+  platform::DefaultFpEnv scope;
+  return floating::FloatInt(static_cast<std::int16_t>(i)) /
+         floating::FloatInt(static_cast<std::int16_t>(n)) * 100;
+}
+
+void CopyTitle(std::array<char, kTitleSize>& field, platform::Chars text) {
+  const std::size_t n = platform::TextLength(text);
+  field.fill('\0');
+  for (std::size_t i = 0; i < n; ++i) field[i] = text[i];
+}
+
+void Write(std::string_view text) {
+  platform::ConsoleWrite(text);
+}
+
+void WriteTitleLine() {
+  ibmscree::GotoXY(20, 0);
+  Write(platform::TextView(paper.mainTitle));
+  ibmscree::GotoXY(0, 0);
+}
+
+double LowOrdinate() {
+  return PaperValue(paper.minPercent / 100);
+}
+
+bool OnScreenRow(double y) {
+  return y > -1 && y < platform::kScreenHeight;
+}
+
+}  // namespace
+
+void SetPaperPlace(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2) {
+  paper.left = floating::FloatInt(x1 < x2 ? x1 : x2);
+  paper.right = floating::FloatInt(x1 < x2 ? x2 : x1);
+  paper.bottom = floating::FloatInt(y1 < y2 ? y2 : y1);
+  paper.top = floating::FloatInt(y1 < y2 ? y1 : y2);
+}
+
+void SetPaperParams(double min, double max, double div, double minPercent, double hmin, double hmax,
+                    double hdiv, double hgdiv, double hn_max, double hndiv) {
+  paper.xMin = min;
+  paper.xMax = max;
+  paper.xStep = div;
+  paper.minPercent = minPercent;
+  paper.maxPercent = NearestDifference(100, minPercent);
+  paper.hmin = hmin;
+  paper.hmax = hmax;
+  paper.hdiv = hdiv;
+  paper.hgdiv = hgdiv;
+  paper.hn_max = hn_max;
+  paper.hndiv = hndiv;
+}
+
+void SetPaperTitles(platform::Chars mainTitle, platform::Chars xTitle, platform::Chars yTitle) {
+  CopyTitle(paper.mainTitle, mainTitle);
+  CopyTitle(paper.xTitle, xTitle);
+  CopyTitle(paper.yTitle, yTitle);
+}
+
+void AddValue(double x) {
+  if (paper.count < 0 || paper.count >= kMaxValues) {
+    platform::RunTimeError("paper: more than 1001 values");
+  }
+  paper.values[paper.count].x = x;
+  ++paper.count;
+}
+
+double PaperValue(double q) {
+  if (q > 0.999) {
+    Write("too big");
+    ibmscree::Beep();
+    return 20.0;
+  }
+  const auto& t = paper.percentTable;
+  int i = 1;
+  while (i < kPercentRows - 1 && !(q <= t[i].percent / 100)) ++i;
+  return t[i - 1].paperValue + (100 * q - t[i - 1].percent) *
+                                   (t[i].paperValue - t[i - 1].paperValue) /
+                                   (t[i].percent - t[i - 1].percent);
+}
+
+double PercentRow(double percent) {
+  return paper.bottom - paper.pScale * (PaperValue(percent / 100) - LowOrdinate());
+}
+
+void DrawPercentLine(std::int16_t k) {
+  const double row = PercentRow(k);
+  // A frame placed partly off the screen loses the lines that fall off it.
+  if (OnScreenRow(row)) {
+    const int y = floating::TruncInt(row);
+    const int x1 = floating::TruncInt(paper.left), x2 = floating::TruncInt(paper.right);
+    if (k % 10 == 0 || k == 1 || k == 5 || k == 95 || k == 99) {
+      platform::DrawLine(x1, y, x2, y, 2);
+      platform::DrawLine(x1, y + 1, x2, y + 1, 2);
+      char label[11] = {};
+      graphxy::IntLabel(k, label);
+      const int n = static_cast<int>(platform::TextLength(label));
+      const int x = floating::RoundInt(paper.left) - 8 * n - 4;
+      if (x >= 0 && y - 7 >= 0) {
+        graphxy::DrawAnkText(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y - 7),
+                             label, 7, 1, 1);
+      }
+    } else {
+      platform::DrawLine(x1, y, x2, y, 7);
+    }
+  }
+  platform::DiscardWaitingKeys();
+}
+
+void DrawPercentScale() {
+  const double lo = LowOrdinate();
+  const double hi = PaperValue(NearestQuotient(paper.maxPercent, 100));
+  paper.pScale = (paper.bottom - paper.top) / (hi - lo);
+
+  const double mp = paper.minPercent;
+  const int from = mp <= 1 ? 1 : mp <= 2 ? 2 : 10;
+  const int to = mp <= 1 ? 99 : mp <= 2 ? 98 : 95;
+  for (int k = from; k < 10; ++k) DrawPercentLine(static_cast<std::int16_t>(k));
+  for (int k = 10; k <= 80; k += 2) DrawPercentLine(static_cast<std::int16_t>(k));
+  for (int k = 81; k <= to; ++k) DrawPercentLine(static_cast<std::int16_t>(k));
+
+  const int n = static_cast<int>(platform::TextLength(paper.yTitle));
+  const int x = floating::RoundInt(paper.left) - n / 2 - 24;
+  const int y = floating::RoundInt(paper.top) - 21;
+  if (x >= 0 && y >= 0) {
+    graphxy::DrawText(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), paper.yTitle, 7,
+                      1, 1);
+  }
+}
+
+void DrawPaper(bool initGraphics, bool gridLines) {
+  if (initGraphics) mygrapha::InitGraphics();
+  WriteTitleLine();
+  platform::SetLineStyle(0xFFFF);
+  const PaperState& p = paper;
+  mygrapha::ThickLine(7, p.left, p.bottom, p.left, p.top);
+  mygrapha::ThickLine(7, p.right, p.bottom, p.right, p.top);
+  mygrapha::ThickLine(7, p.left, p.bottom, p.right, p.bottom);
+  mygrapha::ThickLine(7, p.left, p.top, p.right, p.top);
+  paper.xScale = (p.right - p.left) / (p.xMax - p.xMin);
+  paper.xOffset = p.left - p.xScale * p.xMin;
+  graphxy::LinearXAxis({p.left, p.right, p.bottom, p.top, p.xMin, p.xMax, p.xStep, p.xScale,
+                        p.xOffset, paper.xTitle},
+                       gridLines);
+  DrawPercentScale();
+  paper.count = 0;
+}
+
+void SortValues() {
+  auto& v = paper.values;
+  for (int i = 0; i < paper.count - 1; ++i) {
+    for (int j = i; j < paper.count; ++j) {
+      if (v[j].x < v[i].x) std::swap(v[i], v[j]);
+    }
+  }
+}
+
+void DrawHistogram() {
+  struct HistClass {
+    double bound = 0;
+    std::int16_t count = 0;
+  };
+  std::array<HistClass, kMaxClasses + 1> classes{};
+  const PaperState& p = paper;
+
+  graphxy::SetFrame(170, 340, 40, 430);
+  graphxy::SetScales(p.hmin, p.hmax, p.hdiv, 0, p.hn_max * 1.001, p.hndiv);
+  graphxy::SetTitles(paper.xTitle, "");
+  graphxy::DrawFrame(false, true, false, graphxy::AxisLinear, graphxy::AxisLinear);
+
+  // The bounds would never reach hmax with a width of zero or below, and
+  // the table holds 105 classes.
+  if (!(p.hgdiv > 0)) {
+    // "  hgdiv (横軸の図分割単位) が正でない:"
+    WaitMessage(
+        "  hgdiv (\x89\xa1\x8e\xb2\x82\xcc\x90}\x95\xaa\x8a\x84\x92P\x88\xca) "
+        "\x82\xaa\x90\xb3\x82\xc5\x82\xc8\x82\xa2:",
+        realconv::EngineeringText(p.hgdiv, 8, 0));
+    return;
+  }
+  int k = 0;
+  double b = p.hmin;
+  while (b < p.hmax) {
+    if (k == kMaxClasses) {
+      // "  ヒストグラムの区分が 105 を超える hgdiv="
+      WaitMessage(
+          "  \x83q\x83X\x83g\x83O\x83\x89\x83\x80\x82\xcc\x8b\xe6\x95\xaa\x82\xaa 105 "
+          "\x82\xf0\x92\xb4\x82\xa6\x82\xe9 hgdiv=",
+          realconv::EngineeringText(p.hgdiv, 8, 0));
+      return;
+    }
+    classes[k] = {b, 0};
+    b = b + p.hgdiv;
+    ++k;
+  }
+  classes[k] = {b, 0};
+  const int classCount = k;
+
+  for (int i = 0; i < p.count; ++i) {
+    const double x = p.values[i].x;
+    const double c = (x - p.hmin) / p.hgdiv;
+    if (c <= -1) {
+      // "  範囲外データである "
+      WaitMessage(
+          "  \x94\xcd\x88\xcd\x8aO\x83"
+          "f\x81[\x83^\x82\xc5\x82\xa0\x82\xe9 ",
+          realconv::EngineeringText(x, 8, 0));
+      return;
+    }
+    // A value at or past hmax is in no drawn class.
+    if (c < classCount) ++classes[static_cast<int>(c)].count;
+  }
+
+  for (int i = 0; i < classCount; ++i) {
+    const double x0 = classes[i].bound;
+    const double x1 = classes[i + 1].bound > p.hmax ? p.hmax : classes[i + 1].bound;
+    const double h = floating::FloatInt(classes[i].count);
+    graphxy::Stem(4, x0, h);
+    graphxy::Stem(4, x1, h);
+    graphxy::Span(4, x0, x1, h);
+  }
+}
+
+void PlotMark(std::uint8_t markType, std::int16_t colour, double x, double percent) {
+  if (percent > paper.maxPercent) {
+    // "y[%] が大きすぎる "
+    Write("y[%] \x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xe9 ");
+    Write(kCrLf);
+    return;
+  }
+  if (percent < paper.minPercent) {
+    // "y[%] が小さすぎる "
+    Write("y[%] \x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xe9 ");
+    Write(kCrLf);
+    return;
+  }
+  constexpr int s = 1;
+  const double sx = paper.xOffset + paper.xScale * x;
+  const double sy = PercentRow(percent);
+  // A value far left of the paper gets no mark; the listing and the key
+  // loop go on.
+  if (sx < 0) {
+    // "x が小さすぎる "
+    Write("x \x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xe9 ");
+    Write(kCrLf);
+    return;
+  }
+  const int ix = sx > 0 && sx <= 32767 ? floating::RoundInt(sx) : floating::RoundInt(paper.left);
+  int iy;
+  int c = colour;
+  if (sy > paper.bottom) {
+    iy = floating::RoundInt(1.1 * paper.bottom);
+  } else if (sy < s + 1) {
+    iy = 5;
+    c = colour + 1;
+  } else {
+    iy = floating::RoundInt(sy);
+  }
+  switch (markType) {
+    case MarkCircle:
+      mygrapha::Circle(ix, iy, s, c);
+      mygrapha::Circle(ix, iy, s + 1, c);
+      break;
+    case MarkCross:
+      platform::DrawLine(ix - s, iy - s, ix + s, iy + s, c);
+      platform::DrawLine(ix + s, iy - s, ix - s, iy + s, c);
+      platform::DrawLine(ix - s, iy - s - 1, ix + s, iy + s - 1, c);
+      platform::DrawLine(ix + s, iy - s - 1, ix - s, iy + s - 1, c);
+      break;
+    case MarkSquare:
+      platform::DrawLine(ix - s, iy - s, ix - s, iy + s, c);
+      platform::DrawLine(ix - s, iy - s, ix + s, iy - s, c);
+      platform::DrawLine(ix - s, iy + s, ix + s, iy + s, c);
+      platform::DrawLine(ix + s, iy + s, ix + s, iy - s, c);
+      break;
+    case MarkTriangle:
+      platform::DrawLine(ix, iy - s, ix - s, iy + s, c);
+      platform::DrawLine(ix, iy - s, ix + s, iy + s, c);
+      platform::DrawLine(ix - s, iy + s, ix + s, iy + s, c);
+      break;
+    case MarkDot:
+      platform::PlotPixel(ix, iy, c);
+      break;
+    default:
+      break;
+  }
+}
+
+void FinishPaper(std::uint8_t markType, std::int16_t colour) {
+  WriteTitleLine();
+  SortValues();
+  DrawHistogram();
+  const int n = paper.count;
+  for (int i = 1; i <= n; ++i) {
+    paper.values[i - 1].p = NearestPercent(i, n);
+  }
+  auto listLine = [](int i) {
+    Write(realconv::IntText(i, 3));
+    Write(realconv::RealText(paper.values[i - 1].x, 4, 8));
+    Write(kCrLf);
+  };
+  ibmscree::GotoXY(0, 4);
+  for (int i = 1; i <= n - 1; ++i) {
+    if ((i - 1) % 20 == 0) ibmscree::GotoXY(0, 4);
+    listLine(i);
+    PlotMark(markType, colour, paper.values[i - 1].x, paper.values[i - 1].p);
+    platform::DiscardWaitingKeys();
+  }
+  // The largest value is at 100 %, off every paper: listed, not plotted.
+  if (n >= 1) listLine(n);
+  WriteTitleLine();
+  paper.count = 0;
+}
+
+}  // namespace probpaper
