@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdlib>
 
 #include "platform/runtime.h"
 
@@ -20,6 +21,9 @@ class SystemFpEnvListener : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // Unit tests draw in memory; only the window tests open a window.
+  setenv("ZENTAVIO_DISPLAY", "none", 0);
+  setenv("ZENTAVIO_BEEP", "off", 0);
   testing::UnitTest::GetInstance()->listeners().Append(new SystemFpEnvListener);
   return RUN_ALL_TESTS();
 }
