@@ -1,0 +1,169 @@
+// The console helpers: the cursor sequence, the standard-error text and the
+// beep (through a sound driver that writes a file, and with no sound at all).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "support/run.h"
+#include "zentavio/console_capture.h"
+#include "zentavio/ibmscree.h"
+#include "zentavio/stderr.h"
+
+namespace {
+
+TEST(IbmscreeTest, GotoXYWritesTheCursorSequence) {
+  struct {
+    std::uint16_t x, y;
+    std::string bytes;
+  } cases[] = {
+      {0, 0, "\x1b[1;1f"}, {20, 0, "\x1b[1;21f"},   {9, 9, "\x1b[10;10f"},   {8, 0, "\x1b[1;9f"},
+      {0, 3, "\x1b[4;1f"}, {98, 98, "\x1b[99;99f"}, {79, 29, "\x1b[30;80f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(1));
+    testsupport::ConsoleCapture capture;
+    ibmscree::GotoXY(c.x, c.y);
+    EXPECT_EQ(capture.Text(), c.bytes);
+  }
+  // On a terminal the sequence passes as it is.
+  testsupport::ConsoleCapture capture({true, true});
+  ibmscree::GotoXY(20, 0);
+  ibmscree::WriteConsoleChar('A');
+  EXPECT_EQ(capture.Text(), "\x1b[1;21fA");
+}
+
+// The standard error of this process, caught in a file while alive.
+class ErrCapture {
+ public:
+  ErrCapture() {
+    saved_ = dup(2);
+    char name[] = "/tmp/zentavio-err-XXXXXX";
+    file_ = mkstemp(name);
+    unlink(name);
+    dup2(file_, 2);
+  }
+  std::string Text() {
+    dup2(saved_, 2);
+    close(saved_);
+    lseek(file_, 0, SEEK_SET);
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(file_, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<size_t>(n));
+    close(file_);
+    return text;
+  }
+
+ private:
+  int saved_, file_;
+};
+
+TEST(StderrTest, WritesTheTextUpToItsEnd) {
+  std::array<char, 3> full = {'a', 'b', 'c'};
+  struct {
+    const char* name;
+    bool line;
+    platform::Chars text;
+    std::string err;
+  } cases[] = {
+      {"string", false, "   VGAHardCopy/x", "   VGAHardCopy/x"},
+      {"empty string", false, "", ""},
+      {"up to the NUL", false, "ab\0cd", "ab"},
+      {"full array", false, full, "abc"},
+      {"line", true, "text", "text\r\n"},
+      {"empty line", true, "", "\r\n"},
+      {"full array line", true, full, "abc\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrCapture capture;
+    if (c.line)
+      errstream::WriteErrLine(c.text);
+    else
+      errstream::WriteErrString(c.text);
+    EXPECT_EQ(capture.Text(), c.err);
+  }
+}
+
+using Clock = std::chrono::steady_clock;
+
+long Milliseconds(Clock::duration d) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+TEST(BeepTest, OffIsSilentAndInstant) {
+  setenv("ZENTAVIO_BEEP", "off", 1);
+  auto start = Clock::now();
+  ibmscree::Beep();
+  EXPECT_LT(Milliseconds(Clock::now() - start), 150);
+}
+
+TEST(BeepTest, ReturnsAfterTheTone) {
+  unsetenv("ZENTAVIO_BEEP");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (int i = 0; i < 2; ++i) {
+    auto start = Clock::now();
+    ibmscree::Beep();
+    EXPECT_GE(Milliseconds(Clock::now() - start), 200);
+  }
+  setenv("ZENTAVIO_BEEP", "off", 1);
+}
+
+// A load whose message beeps once.
+const std::string kOneBeep = "T\r\nX\r\n40 90 5 1 6 1 40 90 5 3\r\n42 50 62\r\n";
+
+TEST(BeepTest, SoundsASquareWaveOf1000Hz) {
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/B.DAT", kOneBeep);
+  testsupport::RunOptions options;
+  options.dir = dir;
+  options.env = {{"ZENTAVIO_BEEP", "on"},
+                 {"SDL_AUDIODRIVER", "disk"},
+                 {"SDL_DISKAUDIOFILE", dir + "/beep.raw"},
+                 {"SDL_DISKAUDIODELAY", "1"}};
+  auto result = testsupport::Run({ZENTAVIO_BIN, "B.DAT"}, options);
+  EXPECT_EQ(result.status, 0);
+  std::string raw = testsupport::ReadFile(dir + "/beep.raw");
+  std::vector<std::int16_t> samples(raw.size() / 2);
+  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+  // 48000 samples a second: half periods of 24 samples, 200 ms in all.
+  size_t i = 0;
+  while (i < samples.size() && samples[i] == 0) ++i;
+  size_t start = i;
+  size_t halfPeriods = 0;
+  while (i < samples.size() && samples[i] != 0) {
+    size_t run = 0;
+    std::int16_t level = samples[i];
+    while (i < samples.size() && samples[i] == level) ++i, ++run;
+    EXPECT_EQ(run, 24u) << "at sample " << i;
+    if (run != 24u) break;
+    ++halfPeriods;
+  }
+  EXPECT_EQ(halfPeriods, 400u);
+  EXPECT_EQ(i - start, 9600u);
+}
+
+TEST(BeepTest, NoSoundDeviceIsNoError) {
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/B.DAT", kOneBeep);
+  testsupport::RunOptions quiet;
+  quiet.dir = dir;
+  auto reference = testsupport::Run({ZENTAVIO_BIN, "B.DAT"}, quiet);
+  testsupport::RunOptions options = quiet;
+  options.env = {{"ZENTAVIO_BEEP", "on"}, {"SDL_AUDIODRIVER", "no-such-driver"}};
+  auto result = testsupport::Run({ZENTAVIO_BIN, "B.DAT"}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, reference.out);
+}
+
+}  // namespace
