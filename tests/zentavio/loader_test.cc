@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,8 @@ TEST_F(LoaderTest, FileStampUsesLocalTime) {
   // 2023-12-31 23:59 UTC is 1 January 2024, 08:59 in Japan.
   EXPECT_EQ(zentavio::FileStamp(1704067140), "24/01/01 08:59");
   EXPECT_EQ(zentavio::FileStamp(0), "70/01/01 09:00");
+  // A time the calendar cannot hold: no date rather than a wrong one.
+  EXPECT_EQ(zentavio::FileStamp(std::numeric_limits<std::time_t>::max()), "--/--/-- --:--");
 }
 
 TEST_F(LoaderTest, LongTitlesAndNamesAreCutOnlyWhereShown) {
