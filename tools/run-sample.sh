@@ -7,10 +7,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/bootstrap.sh"
 bash "$top/tools/build.sh" "$top/build" -DZENTAVIO_TESTS=OFF
 mkdir -p "$top/out"
-cd "$top/out"
+cd "$top"
 status=0
-ZENTAVIO_SCREEN="$top/out/sample200.png" "$top/build/src/zentavio/zentavio" \
-  "$top/examples/sample200.dat" || status=$?
+ZENTAVIO_SCREEN=out/sample200.png ZENTAVIO_PRINTER="${ZENTAVIO_PRINTER:-out/zentavio.prn}" \
+  build/src/zentavio/zentavio \
+  examples/sample200.dat || status=$?
 echo
 echo "screen image: $top/out/sample200.png"
 exit $status

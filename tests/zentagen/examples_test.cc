@@ -36,14 +36,14 @@ TEST(ExamplesTest, Sample200HoldsTheGeneratorsOutputWithinItsRanges) {
     start += 2;
   }
   const std::string header = file.substr(0, start);
-  EXPECT_NE(header.find("75,125, 5,1, 20,5'"), std::string::npos);
-  EXPECT_NE(header.find("75,125, 5,  0.5 '"), std::string::npos);
+  EXPECT_NE(header.find("80,120,10,1, 20,5'"), std::string::npos);
+  EXPECT_NE(header.find("80,120,10,  0.5 '"), std::string::npos);
 
   const auto r = testsupport::Run({ZENTAGEN_BIN, "200"});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(file.substr(start), r.out);
 
-  // The loader stops at the first value outside 75 ... 125.
+  // The loader stops at the first value outside 80 ... 120.
   std::vector<double> values;
   platform::InDefaultFpEnv([&] {
     std::istringstream in(r.out);
@@ -51,8 +51,8 @@ TEST(ExamplesTest, Sample200HoldsTheGeneratorsOutputWithinItsRanges) {
   });
   ASSERT_EQ(values.size(), 200u);
   for (double v : values) {
-    EXPECT_GE(v, 75.0);
-    EXPECT_LE(v, 125.0);
+    EXPECT_GE(v, 80.0);
+    EXPECT_LE(v, 120.0);
   }
 }
 
