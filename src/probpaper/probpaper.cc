@@ -1,5 +1,6 @@
 #include "probpaper/probpaper.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -66,11 +67,14 @@ double NearestQuotient(double a, double b) {
   platform::DefaultFpEnv scope;
   return a / b;
 }
-// (i / n) * 100
-double NearestPercent(int i, int n) {
+// p = (i / n) * 100 for the entry at sorted position i = 1 ... n.
+void SetPlottingPositions() {
   platform::DefaultFpEnv scope;
-  return floating::FloatInt(static_cast<std::int16_t>(i)) /
-         floating::FloatInt(static_cast<std::int16_t>(n)) * 100;
+  const int n = paper.count;
+  for (int i = 1; i <= n; ++i) {
+    paper.values[i - 1].p = floating::FloatInt(static_cast<std::int16_t>(i)) /
+                            floating::FloatInt(static_cast<std::int16_t>(n)) * 100;
+  }
 }
 
 void CopyTitle(std::array<char, kTitleSize>& field, platform::Chars text) {
@@ -217,12 +221,10 @@ void DrawPaper(bool initGraphics, bool gridLines) {
 }
 
 void SortValues() {
-  auto& v = paper.values;
-  for (int i = 0; i < paper.count - 1; ++i) {
-    for (int j = i; j < paper.count; ++j) {
-      if (v[j].x < v[i].x) std::swap(v[i], v[j]);
-    }
-  }
+  // Ascending by value. Entries of equal value cannot be told apart (their
+  // percentages come afterwards), so any sort leaves the same store.
+  std::sort(paper.values.begin(), paper.values.begin() + paper.count,
+            [](const ValueEntry& a, const ValueEntry& b) { return a.x < b.x; });
 }
 
 void DrawHistogram() {
@@ -360,10 +362,8 @@ void FinishPaper(std::uint8_t markType, std::int16_t colour) {
   WriteTitleLine();
   SortValues();
   DrawHistogram();
+  SetPlottingPositions();
   const int n = paper.count;
-  for (int i = 1; i <= n; ++i) {
-    paper.values[i - 1].p = NearestPercent(i, n);
-  }
   auto listLine = [](int i) {
     Write(realconv::IntText(i, 3));
     Write(realconv::RealText(paper.values[i - 1].x, 4, 8));

@@ -254,4 +254,31 @@ TEST_F(EndToEndTest, PrinterTroubleWarnsOnceAndTheRunGoesOn) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
+// The largest data set: 1001 values, every one listed, the five at each
+// end beyond 0.5 % and 99.5 % reported instead of plotted.
+TEST_F(EndToEndTest, ThousandAndOneValues) {
+  RunOptions options;
+  options.env = {{"ZENTAVIO_SCREEN", png}};
+  const RunResult run = testsupport::Run(
+      {ZENTAVIO_BIN, std::string(ZENTAVIO_SOURCE_DIR) + "/examples/bench1001.dat"}, options);
+  EXPECT_EQ(run.status, 0);
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = run.out.find(what, at)) != std::string::npos; at += what.size())
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("data="), 1001u);
+  EXPECT_EQ(count("eof 1 !! "), 1u);
+  EXPECT_EQ(count(Sjis("確認")), 0u);
+  EXPECT_EQ(count(Sjis("y[%] が小さすぎる ") + kCrLf), 5u);
+  EXPECT_EQ(count(Sjis("y[%] が大きすぎる ") + kCrLf), 5u);
+  EXPECT_NE(run.out.find("\r\n995 1."), std::string::npos);
+  EXPECT_NE(run.out.find("1001 1.164E+2\r\n" + TitleAt20().substr(0, 7)), std::string::npos);
+  const Screen s = ReadScreen(png);
+  ASSERT_FALSE(s.pixels.empty());
+  EXPECT_TRUE(s.AnyIn(6, 390, 40, 610, 430));
+  EXPECT_TRUE(s.AnyIn(4, 170, 40, 340, 430));
+}
+
 }  // namespace
