@@ -1,0 +1,361 @@
+// Ends of a run that the user or the machine forces: Ctrl-C and SIGTERM while
+// drawing, while waiting for a key and while printing must leave the terminal
+// as it was; a printer that fails is warned about once and the run goes on.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "support/run.h"
+#include "support/sjis.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The usage text's sample: three values, no message.
+const std::string kSample =
+    "  ' main title     \r\n"
+    "  ' X-title        \r\n"
+    "  40, 90, 5,1, 6,1' hist\r\n"
+    "  40, 90, 5,  0.5 ' paper\r\n"
+    "  42,50 62        ' data\r\n";
+
+// The listing's last line: the key loop comes next.
+const char kLastListingLine[] = "  3 6.200E+1\r";  // the terminal adds to the line end
+
+// The value-axis title holds a double-byte code that has no glyph, so the
+// drawing stops at the glyph prompt and waits for E.
+const std::string kNoGlyph =
+    "  ' main title\r\n"
+    "  ' X \x85\x40 title\r\n"
+    "  40, 90, 5,1, 6,1\r\n"
+    "  40, 90, 5,  0.5\r\n"
+    "  42,50 62\r\n";
+
+// zentavio on a pseudo-terminal, as a user at a terminal starts it.
+class TerminalRun {
+ public:
+  TerminalRun(const std::string& dataFile, const std::string& dir,
+              const std::vector<std::string>& env = {}) {
+    platform::DefaultFpEnv fpEnv;
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+      ADD_FAILURE() << "openpty";
+      return;
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    before_ = Settings();
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+      std::string v = *e;
+      if (v.rfind("ZENTAVIO_", 0) != 0) vars.push_back(v);
+    }
+    vars.insert(vars.end(), {"ZENTAVIO_BEEP=off", "ZENTAVIO_DISPLAY=none", "ZENTAVIO_ENCODING=sjis",
+                             "TERM=vt100"});
+    vars.insert(vars.end(), env.begin(), env.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      dup2(slave_, 2);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      std::vector<char*> argv = {const_cast<char*>(ZENTAVIO_BIN),
+                                 const_cast<char*>(dataFile.c_str()), nullptr};
+      std::vector<char*> envp;
+      for (auto& v : vars) envp.push_back(v.data());
+      envp.push_back(nullptr);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+
+  ~TerminalRun() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+
+  // The terminal's settings as `stty -g` gives them.
+  std::string Settings() {
+    platform::DefaultFpEnv fpEnv;
+    int out[2];
+    if (pipe(out) != 0) return "";
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(slave_, 0);
+      dup2(out[1], 1);
+      close(out[0]);
+      close(out[1]);
+      execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+  }
+  const std::string& SettingsBefore() const { return before_; }
+
+  // Reads the terminal's output until it holds `text`.
+  bool WaitForOutput(std::string_view text, int seconds = 20) {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (output_.find(text) == std::string::npos) {
+      if (Clock::now() > deadline || Ended()) return output_.find(text) != std::string::npos;
+      Pump(50);
+    }
+    return true;
+  }
+
+  // Waits until the program has taken the terminal for its keys (no echo)
+  // and has written nothing for a while: it is waiting for a key.
+  bool WaitUntilWaitingForKey(int seconds = 20) {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline && !Ended()) {
+      size_t size = output_.size();
+      Pump(300);
+      termios t;
+      if (output_.size() == size && tcgetattr(slave_, &t) == 0 && !(t.c_lflag & ECHO)) return true;
+    }
+    return false;
+  }
+
+  void Type(std::string_view keys) {
+    if (write(master_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "typing";
+  }
+  void Signal(int sig) { kill(pid_, sig); }
+
+  // The exit status, 128 + the signal for a run ended by one; -1 when the
+  // run has not ended in time.
+  int Wait(int seconds = 20) {
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (!Ended() && Clock::now() < deadline) Pump(50);
+    return status_;
+  }
+
+  const std::string& Output() const { return output_; }
+
+ private:
+  bool Ended() {
+    if (status_ >= 0) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    Pump(0);
+    return true;
+  }
+
+  void Pump(int ms) {
+    pollfd fd = {master_, POLLIN, 0};
+    if (poll(&fd, 1, ms) <= 0) return;
+    char buf[4096];
+    ssize_t n = read(master_, buf, sizeof buf);
+    if (n > 0) output_.append(buf, static_cast<size_t>(n));
+  }
+
+  int master_ = -1, slave_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::string before_;
+  std::string output_;
+};
+
+struct Interrupt {
+  const char* name;
+  int sig;         // 0: Ctrl-C typed on the terminal
+  int statusWant;  // 128 + the signal
+};
+
+void PrintTo(const Interrupt& i, std::ostream* os) {
+  *os << i.name;
+}
+
+const Interrupt kInterrupts[] = {
+    {"ctrl-c", 0, 128 + SIGINT},
+    {"sigint", SIGINT, 128 + SIGINT},
+    {"sigterm", SIGTERM, 128 + SIGTERM},
+};
+
+void Interrupt_(TerminalRun& run, const Interrupt& how) {
+  if (how.sig == 0)
+    run.Type("\x03");
+  else
+    run.Signal(how.sig);
+}
+
+class SignalsTest : public testing::TestWithParam<Interrupt> {
+ protected:
+  void SetUp() override {
+    dir_ = testsupport::TempDir();
+    testsupport::WriteFile(dir_ + "/SAMPLE.DAT", kSample);
+    testsupport::WriteFile(dir_ + "/NOGLYPH.DAT", kNoGlyph);
+  }
+  void ExpectEndedAndRestored(TerminalRun& run) {
+    EXPECT_EQ(run.Wait(), GetParam().statusWant) << run.Output();
+    EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "terminal settings not restored";
+  }
+  std::string dir_;
+};
+
+TEST_P(SignalsTest, WhileDrawingRestoresTheTerminal) {
+  TerminalRun run("NOGLYPH.DAT", dir_);
+  ASSERT_TRUE(run.WaitForOutput(" error Kanji code ")) << run.Output();
+  ASSERT_TRUE(run.WaitUntilWaitingForKey()) << run.Output();
+  Interrupt_(run, GetParam());
+  ExpectEndedAndRestored(run);
+}
+
+TEST_P(SignalsTest, WhileWaitingForAKeyRestoresTheTerminal) {
+  TerminalRun run("SAMPLE.DAT", dir_);
+  ASSERT_TRUE(run.WaitForOutput(kLastListingLine)) << run.Output();
+  ASSERT_TRUE(run.WaitUntilWaitingForKey()) << run.Output();
+  EXPECT_NE(run.Settings(), run.SettingsBefore()) << "the program should own the terminal now";
+  Interrupt_(run, GetParam());
+  ExpectEndedAndRestored(run);
+}
+
+TEST_P(SignalsTest, DuringAHardcopyRestoresTheTerminal) {
+  // The printer is a pipe that nobody empties: the hardcopy stops in the
+  // middle, with the printer's bytes stuck.
+  const std::string fifo = dir_ + "/printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  TerminalRun run("SAMPLE.DAT", dir_, {"ZENTAVIO_PRINTER=" + fifo});
+  ASSERT_TRUE(run.WaitForOutput(kLastListingLine)) << run.Output();
+  ASSERT_TRUE(run.WaitUntilWaitingForKey()) << run.Output();
+  run.Type("H");
+  // The two line feeds before the bands arrive; the first block of bands
+  // then no longer fits into the pipe.
+  int pending = 0;
+  for (int i = 0; i < 500 && pending == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ioctl(reader, FIONREAD, &pending);
+  }
+  ASSERT_GT(pending, 0) << "the hardcopy did not start";
+  ASSERT_EQ(run.Wait(1), -1) << "the hardcopy should be stuck on the full printer pipe";
+  Interrupt_(run, GetParam());
+  ExpectEndedAndRestored(run);
+  close(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SignalsTest, testing::ValuesIn(kInterrupts),
+                         [](const testing::TestParamInfo<Interrupt>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+// A printer that fails: one warning on the standard error, and every key
+// after it is still served, so the console shows what a good printer gives.
+struct PrinterFault {
+  const char* name;
+  const char* target;
+};
+
+void PrintTo(const PrinterFault& f, std::ostream* os) {
+  *os << f.name;
+}
+
+class PrinterFaultTest : public testing::TestWithParam<PrinterFault> {};
+
+TEST_P(PrinterFaultTest, IsWarnedAboutOnceAndTheRunGoesOn) {
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/SAMPLE.DAT", kSample);
+  // Three hardcopies are more than a pipe holds, so an early-ending command
+  // is seen while the bytes are still going out.
+  const std::string keys = "HLFHHx";
+  testsupport::RunOptions good;
+  good.dir = dir;
+  good.input = keys;
+  good.env = {{"ZENTAVIO_PRINTER", dir + "/good.prn"}};
+  auto reference = testsupport::Run({ZENTAVIO_BIN, "SAMPLE.DAT"}, good);
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  ASSERT_EQ(reference.err, "");
+  ASSERT_EQ(testsupport::ReadFile(dir + "/good.prn").size(), 3u * (29745 + 4) + 2 + 1);
+
+  testsupport::RunOptions bad = good;
+  bad.env = {{"ZENTAVIO_PRINTER", GetParam().target}, {"ZENTAVIO_SCREEN", dir + "/screen.png"}};
+  auto result = testsupport::Run({ZENTAVIO_BIN, "SAMPLE.DAT"}, bad);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, reference.out);
+  // (A command's own complaint may stand beside it.)
+  size_t warnings = 0;
+  for (size_t at = result.err.find("zentavio: "); at != std::string::npos;
+       at = result.err.find("zentavio: ", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << result.err;
+  EXPECT_NE(result.err.find("zentavio: printer: "), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("run-time error"), std::string::npos) << result.err;
+  EXPECT_EQ(testsupport::ReadFile(dir + "/screen.png").substr(1, 3), "PNG");
+}
+
+const PrinterFault kPrinterFaults[] = {
+    {"command_that_exits_early", "|false"},
+    {"full_disk", "/dev/full"},
+    {"missing_command", "|/nonexistent/lp"},
+    {"unwritable_place", "/nonexistent/dir/zentavio.prn"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, PrinterFaultTest, testing::ValuesIn(kPrinterFaults),
+                         [](const testing::TestParamInfo<PrinterFault>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The way whole runs follow one another in one process (the fuzz targets):
+// the hooks run at the end as ever, then the trap gets the status.
+struct Ended {
+  int status;
+};
+int hookRuns = 0;
+
+TEST(EndProgramTrapTest, RunsTheHooksOnceThenHandsOverTheStatus) {
+  hookRuns = 0;
+  platform::AddExitHook([] { ++hookRuns; });
+  platform::SetEndProgramTrap([](int status) { throw Ended{status}; });
+  int status = -1;
+  try {
+    platform::EndProgram(3);
+  } catch (const Ended& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(hookRuns, 1);
+  try {
+    platform::EndProgram(4);
+  } catch (const Ended& e) {
+    status = e.status;
+  }
+  platform::SetEndProgramTrap(nullptr);
+  EXPECT_EQ(status, 4);
+  EXPECT_EQ(hookRuns, 1) << "the hooks are used up by the first end";
+}
+
+}  // namespace
