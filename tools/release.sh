@@ -45,6 +45,7 @@ cat >"$work/check/run.sh" <<'EOF'
 # run.sh BINDIR OUTDIR: the checked runs, each output into a file of OUTDIR.
 bin=$1 out=$2 here=$(dirname "$0")
 export TZ=UTC0 ZENTAVIO_DISPLAY=none ZENTAVIO_BEEP=off
+here=$(cd "$here" && pwd)
 cd "$out"
 "$bin/zentavio" >usage.out 2>usage.err </dev/null
 echo $? >usage.status
@@ -53,8 +54,9 @@ echo $? >h.status
 "$bin/zentagen" 27 >gen27.out 2>&1 </dev/null
 echo $? >gen27.status
 if [ -f "$here/usage.dat" ]; then
-  printf 'x' | ZENTAVIO_SCREEN="$out/usage.png" ZENTAVIO_PRINTER="$out/usage.prn" \
-    "$bin/zentavio" "$here/usage.dat" >sample.out 2>sample.err
+  # The name as typed shows in the title: the same relative name in both places.
+  (cd "$here" && printf 'Hx' | ZENTAVIO_SCREEN="$out/usage.png" ZENTAVIO_PRINTER="$out/usage.prn" \
+    "$bin/zentavio" usage.dat >"$out/sample.out" 2>"$out/sample.err")
   echo $? >sample.status
 fi
 exit 0
@@ -66,6 +68,11 @@ ln -s "$build/src/zentagen/zentagen" "$work/bin/zentagen"
 bash "$work/check/run.sh" "$work/bin" "$work/expect"
 [ "$(cat "$work/expect/usage.status")" = 0 ] || fail "the build's zentavio gives status $(cat "$work/expect/usage.status") for no argument"
 grep -q 'How To Use : Zentavio DataFileName' "$work/expect/usage.out" || fail "the build's zentavio shows no usage text"
+if [ -f "$work/check/usage.dat" ]; then
+  [ "$(cat "$work/expect/sample.status")" = 0 ] || fail "the build's zentavio cannot draw the usage sample"
+  [ -s "$work/expect/usage.png" ] || fail "the build's zentavio wrote no screen image"
+  [ "$(stat -c %s "$work/expect/usage.prn")" = 29749 ] || fail "the build's hardcopy is not 29749 bytes"
+fi
 
 compare() {  # compare OUTDIR: the installed programs' outputs against the build's.
   local got=$1 f
