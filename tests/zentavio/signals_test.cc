@@ -211,6 +211,11 @@ void Interrupt_(TerminalRun& run, const Interrupt& how) {
 class SignalsTest : public testing::TestWithParam<Interrupt> {
  protected:
   void SetUp() override {
+    int master, slave;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+      GTEST_SKIP() << "no pseudo-terminal on this machine";
+    close(master);
+    close(slave);
     dir_ = testsupport::TempDir();
     testsupport::WriteFile(dir_ + "/SAMPLE.DAT", kSample);
     testsupport::WriteFile(dir_ + "/NOGLYPH.DAT", kNoGlyph);
