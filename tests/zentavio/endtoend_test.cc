@@ -135,7 +135,9 @@ TEST_F(EndToEndTest, UsageSampleConsoleAndScreen) {
   for (int y = 40; y <= 430; ++y) {
     ASSERT_EQ(s.At(389, y), 7) << y;
     ASSERT_EQ(s.At(169, y), 7) << y;
-    if (y < 430) ASSERT_EQ(s.At(339, y), 7) << y;  // row 430 holds the bars' axis line
+    if (y < 430) {  // row 430 holds the bars' axis line
+      ASSERT_EQ(s.At(339, y), 7) << y;
+    }
   }
   for (int x = 180; x <= 335; ++x) {
     ASSERT_EQ(s.At(x, 39), 7) << x;
@@ -149,7 +151,9 @@ TEST_F(EndToEndTest, UsageSampleConsoleAndScreen) {
   for (int y = 366; y <= 429; ++y) {
     ASSERT_EQ(s.At(177, y), 4) << y;
     ASSERT_EQ(s.At(180, y), 4) << y;
-    if (y < 429) ASSERT_EQ(s.At(178, y), 0) << y;  // rows 429 and 430: the frame
+    if (y < 429) {  // rows 429 and 430: the frame
+      ASSERT_EQ(s.At(178, y), 0) << y;
+    }
   }
   EXPECT_EQ(s.At(300, 430), 4);  // an empty class along the axis
   // Marks in colour 6 for 42 (33.3 %) and 50 (66.7 %), nothing else.
