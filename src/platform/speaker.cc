@@ -1,6 +1,5 @@
 #include "platform/speaker.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "platform/sdl.h"
 
 namespace platform {
 namespace {
@@ -32,20 +32,21 @@ SpeakerState speaker;
 // threads start here, inside the default environment, and keep it.
 bool OpenSound() {
   return InDefaultFpEnv([] {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!Sdl()) return false;  // no SDL library: as with no sound device
+    if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
     want.callback = nullptr;  // queued: nothing of ours runs on SDL's thread
-    speaker.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    speaker.device = Sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (speaker.device == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     speaker.rate = have.freq;
-    SDL_PauseAudioDevice(speaker.device, 0);
+    Sdl()->PauseAudioDevice(speaker.device, 0);
     return true;
   });
 }
@@ -53,9 +54,9 @@ bool OpenSound() {
 // At the end the device is let go cleanly (a file driver gets its last bytes).
 void CloseSound() {
   InDefaultFpEnv([] {
-    if (speaker.device != 0 && SDL_WasInit(SDL_INIT_AUDIO) != 0) {
-      SDL_CloseAudioDevice(speaker.device);
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (speaker.device != 0 && Sdl()->WasInit(SDL_INIT_AUDIO) != 0) {
+      Sdl()->CloseAudioDevice(speaker.device);
+      Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
     }
   });
   speaker.device = 0;
@@ -82,7 +83,7 @@ std::vector<std::int16_t> SquareWave(int hertz, int milliseconds, int rate) {
 
 bool PlaySound(int hertz, int milliseconds) {
   // The window's end quits SDL as a whole; the device then has to open again.
-  if (speaker.device != 0 && InDefaultFpEnv([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
+  if (speaker.device != 0 && InDefaultFpEnv([] { return Sdl()->WasInit(SDL_INIT_AUDIO) == 0; }))
     speaker.device = 0;
   if (speaker.device == 0) {
     if (!OpenSound()) return false;
@@ -91,8 +92,8 @@ bool PlaySound(int hertz, int milliseconds) {
   }
   std::vector<std::int16_t> samples = SquareWave(hertz, milliseconds, speaker.rate);
   return InDefaultFpEnv([&] {
-    return SDL_QueueAudio(speaker.device, samples.data(),
-                          static_cast<Uint32>(samples.size() * sizeof samples[0])) == 0;
+    return Sdl()->QueueAudio(speaker.device, samples.data(),
+                             static_cast<Uint32>(samples.size() * sizeof samples[0])) == 0;
   });
 }
 

@@ -1,7 +1,5 @@
 #include "platform/window.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/sdl.h"
 
 namespace platform {
 namespace {
@@ -46,52 +45,54 @@ int Scale() {
     if (*end == '\0' && n >= 1 && n <= kMaxScale) return static_cast<int>(n);
   }
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+  if (Sdl()->GetDisplayUsableBounds(0, &usable) == 0 &&
       (usable.w < kScreenWidth * kDefaultScale || usable.h < kScreenHeight * kDefaultScale))
     return 1;
   return kDefaultScale;
 }
 
 void Destroy() {
-  if (win.texture) SDL_DestroyTexture(win.texture);
-  if (win.renderer) SDL_DestroyRenderer(win.renderer);
-  if (win.window) SDL_DestroyWindow(win.window);
+  if (win.texture) Sdl()->DestroyTexture(win.texture);
+  if (win.renderer) Sdl()->DestroyRenderer(win.renderer);
+  if (win.window) Sdl()->DestroyWindow(win.window);
   win.texture = nullptr;
   win.renderer = nullptr;
   win.window = nullptr;
 }
 
 bool Create() {
+  if (!Sdl()) return false;  // no SDL library: as with no display
   if (!win.videoStarted) {
     // The run-time system owns the signals.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without a Wayland display, do not let SDL try one (and complain).
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!wayland || !*wayland) Sdl()->SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (Sdl()->InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     win.videoStarted = true;
   }
   const int scale = Scale();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  win.window = SDL_CreateWindow("Zentavio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  Sdl()->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  win.window =
+      Sdl()->CreateWindow("Zentavio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!win.window) return false;
-  win.renderer = SDL_CreateRenderer(win.window, -1, 0);
-  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  win.renderer = Sdl()->CreateRenderer(win.window, -1, 0);
+  if (!win.renderer) win.renderer = Sdl()->CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   if (!win.renderer) return false;
   // Letterboxed when the window is resized to another shape.
-  SDL_RenderSetLogicalSize(win.renderer, kScreenWidth, kScreenHeight);
-  win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  Sdl()->RenderSetLogicalSize(win.renderer, kScreenWidth, kScreenHeight);
+  win.texture = Sdl()->CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (!win.texture) return false;
-  SDL_StartTextInput();
+  Sdl()->StartTextInput();
   return true;
 }
 
 void Upload() {
   void* target;
   int pitch;
-  if (SDL_LockTexture(win.texture, nullptr, &target, &pitch) != 0) return;
+  if (Sdl()->LockTexture(win.texture, nullptr, &target, &pitch) != 0) return;
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i)
     colours[i] = 0xFF000000u | kPalette[i][0] << 16 | kPalette[i][1] << 8 | kPalette[i][2];
@@ -100,16 +101,16 @@ void Upload() {
     const std::uint8_t* in = &screen.pixels[y * kScreenWidth];
     for (int x = 0; x < kScreenWidth; ++x) out[x] = colours[in[x] & 15];
   }
-  SDL_UnlockTexture(win.texture);
+  Sdl()->UnlockTexture(win.texture);
 }
 
 void Present(bool upload) {
   DefaultFpEnv scope;
   if (upload) Upload();
-  SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(win.renderer);
-  SDL_RenderCopy(win.renderer, win.texture, nullptr, nullptr);
-  SDL_RenderPresent(win.renderer);
+  Sdl()->SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+  Sdl()->RenderClear(win.renderer);
+  Sdl()->RenderCopy(win.renderer, win.texture, nullptr, nullptr);
+  Sdl()->RenderPresent(win.renderer);
 }
 
 void Refresh() {
@@ -196,7 +197,7 @@ void Handle(const SDL_Event& e) {
 }
 
 bool Poll(SDL_Event& e) {
-  return InDefaultFpEnv([&] { return SDL_PollEvent(&e) == 1; });
+  return InDefaultFpEnv([&] { return Sdl()->PollEvent(&e) == 1; });
 }
 
 }  // namespace
@@ -215,7 +216,7 @@ void CloseWindow() {
   if (!win.window) return;
   InDefaultFpEnv([] {
     Destroy();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the speaker may still use SDL's audio
+    Sdl()->QuitSubSystem(SDL_INIT_VIDEO);  // the speaker may still use SDL's audio
   });
   win.videoStarted = false;
 }
@@ -235,7 +236,7 @@ void WaitWindow(int milliseconds) {
   if (!win.window) return;
   RefreshWindow(true);
   SDL_Event e;
-  if (InDefaultFpEnv([&] { return SDL_WaitEventTimeout(&e, milliseconds) == 1; })) Handle(e);
+  if (InDefaultFpEnv([&] { return Sdl()->WaitEventTimeout(&e, milliseconds) == 1; })) Handle(e);
   PumpWindow();
 }
 

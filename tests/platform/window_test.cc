@@ -1,6 +1,5 @@
 #include "platform/window.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/sdl.h"
 #include "support/run.h"
 
 namespace {
@@ -42,11 +42,11 @@ class HeadlessWindowTest : public testing::Test {
     platform::ResetScreen();
   }
 
-  // Graphics mode on: the framebuffer works, no window, SDL untouched.
+  // Graphics mode on: the framebuffer works, no window, SDL not even loaded.
   static void ExpectHeadless() {
     EXPECT_TRUE(platform::SetVideoMode(platform::kGraphicsMode));
     EXPECT_FALSE(platform::WindowOpen());
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_FALSE(platform::SdlLoaded());
     platform::PlotPixel(3, 4, 9);
     platform::RefreshWindow(true);
     platform::RefreshWindow(false);

@@ -4,7 +4,6 @@
 // closing the window ended the run.
 //
 //   window_probe DIR   (DIR: a directory for the screenshots)
-#include <SDL.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/screenconsole.h"
+#include "platform/sdl.h"
 #include "platform/window.h"
 
 namespace {
@@ -209,7 +209,7 @@ void Close() {
   platform::InDefaultFpEnv([] {
     SDL_Event e = {};
     e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
+    platform::Sdl()->PushEvent(&e);  // the window is open: SDL is loaded
   });
 #endif
   for (int i = 0; i < 300; ++i) platform::WaitWindow(10);
