@@ -1,10 +1,13 @@
 #include "platform/screenconsole.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/font.h"
 #include "platform/screen.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -22,9 +25,28 @@ bool IsTrailByte(unsigned char c) {
   return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
 
-void DrawRow(int x, int y, unsigned bits, int width) {
-  for (int k = 0; k < width; ++k)
-    PlotPixel(x + k, y, (bits >> (width - 1 - k)) & 1 ? kConsoleForeground : kConsoleBackground);
+// The eight pixels of a glyph byte, most significant bit leftmost.
+using Octet = std::array<std::uint8_t, 8>;
+constexpr std::array<Octet, 256> kExpanded = [] {
+  std::array<Octet, 256> table{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int k = 0; k < 8; ++k)
+      table[bits][k] = (bits >> (7 - k)) & 1 ? kConsoleForeground : kConsoleBackground;
+  return table;
+}();
+
+// A cell is always wholly on the screen, so its rows go straight into the
+// frame buffer. `bytesPerRow` glyph bytes make each of the 16 rows.
+void DrawCell(const std::uint8_t* glyph, int bytesPerRow) {
+  const int x = screenConsole.column * kCellWidth, y = screenConsole.row * kCellHeight;
+  std::uint8_t* out = &screen.pixels[y * kScreenWidth + x];
+  for (int r = 0; r < kCellHeight; ++r, out += kScreenWidth)
+    for (int b = 0; b < bytesPerRow; ++b) std::memcpy(out + 8 * b, kExpanded[*glyph++].data(), 8);
+  screen.changed = true;
+  // A cell is worth a look at the window's clock (plotted pixels wait for
+  // thousands): a window catches up when its time has come.
+  screen.plotsSinceRefresh = 0;
+  RefreshWindow(false);
 }
 
 void NextLine() {
@@ -44,9 +66,7 @@ void Advance(int cells) {
 }
 
 void DrawSingle(unsigned char c) {
-  const std::uint8_t* glyph = GetAnkFont() + 16 * c;
-  const int x = screenConsole.column * kCellWidth, y = screenConsole.row * kCellHeight;
-  for (int r = 0; r < kCellHeight; ++r) DrawRow(x, y + r, glyph[r], 8);
+  DrawCell(GetAnkFont() + 16 * c, 1);
   Advance(1);
 }
 
@@ -55,8 +75,7 @@ void DrawDouble(unsigned char lead, unsigned char trail) {
   if (screenConsole.column == kConsoleColumns - 1) Advance(1);
   std::uint8_t glyph[32];
   GetKanjiPattern(static_cast<std::uint16_t>(lead << 8 | trail), glyph);  // blank if none
-  const int x = screenConsole.column * kCellWidth, y = screenConsole.row * kCellHeight;
-  for (int r = 0; r < kCellHeight; ++r) DrawRow(x, y + r, glyph[2 * r] << 8 | glyph[2 * r + 1], 16);
+  DrawCell(glyph, 2);
   Advance(2);
 }
 
