@@ -86,6 +86,49 @@ void EnterSystemFpEnv() {
   feenableexcept(kTraps);
 }
 
+#if defined(__x86_64__)
+// Library code is called often (every number formatted): only the two
+// control registers are switched, not the whole environment, which costs a
+// great deal more. The flags are cleared both ways, so nothing raised
+// inside traps or shows outside.
+namespace {
+
+struct ControlRegisters {
+  unsigned int mxcsr;
+  unsigned short x87;
+};
+static_assert(sizeof(ControlRegisters) <= sizeof(std::fenv_t));
+
+constexpr unsigned int kSseFlags = 0x3F;
+constexpr unsigned int kSseMasks = FE_ALL_EXCEPT << 7;
+constexpr unsigned int kSseRounding = 0x6000;
+constexpr unsigned short kX87Masks = FE_ALL_EXCEPT;
+constexpr unsigned short kX87Rounding = 0x0C00;
+constexpr unsigned short kX87Extended = 0x0300;
+
+}  // namespace
+
+DefaultFpEnv::DefaultFpEnv() {
+  ControlRegisters saved;
+  asm volatile("stmxcsr %0" : "=m"(saved.mxcsr) : : "memory");
+  asm volatile("fnstcw %0" : "=m"(saved.x87) : : "memory");
+  std::memcpy(&saved_, &saved, sizeof saved);
+  // Round to nearest, every exception masked, as FE_DFL_ENV has it.
+  unsigned int mxcsr = (saved.mxcsr & ~(kSseFlags | kSseRounding)) | kSseMasks;
+  unsigned short x87 =
+      static_cast<unsigned short>((saved.x87 & ~kX87Rounding) | kX87Masks | kX87Extended);
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(x87) : "memory");
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+}
+
+DefaultFpEnv::~DefaultFpEnv() {
+  ControlRegisters saved;
+  std::memcpy(&saved, &saved_, sizeof saved);
+  unsigned int mxcsr = saved.mxcsr & ~kSseFlags;
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(saved.x87) : "memory");
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+}
+#else
 DefaultFpEnv::DefaultFpEnv() {
   std::fegetenv(&saved_);
   std::fesetenv(FE_DFL_ENV);
@@ -96,9 +139,14 @@ DefaultFpEnv::~DefaultFpEnv() {
   std::fesetenv(&saved_);
   std::feclearexcept(FE_ALL_EXCEPT);
 }
+#endif
 
-void SetProgramName(const char* name) { state.programName = name; }
-const char* ProgramName() { return state.programName; }
+void SetProgramName(const char* name) {
+  state.programName = name;
+}
+const char* ProgramName() {
+  return state.programName;
+}
 
 void AddExitHook(ExitHook hook, bool signalSafe) {
   if (state.hookCount >= kMaxHooks) return;
@@ -124,7 +172,9 @@ void SetEndProgramTrap(EndProgramTrap trap) {
   state.endTrap = trap;
 }
 
-void SetRunTimeErrorTrap(RunTimeErrorTrap trap) { state.trap = trap; }
+void SetRunTimeErrorTrap(RunTimeErrorTrap trap) {
+  state.trap = trap;
+}
 
 void RunTimeError(const char* what) {
   if (state.trap) state.trap(what);  // a test trap does not come back
