@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "platform/runtime.h"
+#include <utility>
 
 namespace realconv {
 namespace {
@@ -20,25 +19,35 @@ std::string RightAligned(std::string text, int width) {
 
 // The n significant digits of |x|, rounded to nearest with ties to even on
 // its exact binary value, and the decimal exponent of the first digit.
-// glibc's conversion is exact when it runs in round-to-nearest.
+// std::to_chars is exact and works in integers only, so it needs neither the
+// default floating-point environment nor a switch to it (it is called for
+// every number listed).
 struct Digits {
-  std::string digits;
+  char digits[20];
+  int count = 0;
   int exponent = 0;
 };
 
 Digits DecimalDigits(double magnitude, int n) {
-  char buffer[64];
-  platform::InDefaultFpEnv([&] { std::snprintf(buffer, sizeof buffer, "%.*e", n - 1, magnitude); });
+  char buffer[32];
+  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                                 std::chars_format::scientific, n - 1);
   Digits result;
   const char* p = buffer;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') result.digits += *p;
-  result.exponent = std::atoi(p + 1);
+  for (; p < end.ptr && *p != 'e'; ++p)
+    if (*p != '.') result.digits[result.count++] = *p;
+  // The exponent: 'e', its sign, at least two digits.
+  const bool negative = p + 1 < end.ptr && p[1] == '-';
+  int exponent = 0;
+  for (p += 2; p < end.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+  result.exponent = negative ? -exponent : exponent;
   return result;
 }
 
 std::string ExponentText(int exponent) {
-  return std::string("E") + (exponent < 0 ? '-' : '+') + std::to_string(std::abs(exponent));
+  char text[8] = {'E', exponent < 0 ? '-' : '+'};
+  const std::to_chars_result end = std::to_chars(text + 2, text + sizeof text, std::abs(exponent));
+  return std::string(text, end.ptr);
 }
 
 // Infinities and NaNs cannot come from the data file; they get a plain
@@ -74,32 +83,34 @@ std::string RealText(double x, int digits, int width) {
   if (NotFinite(x, text)) return RightAligned(text, width);
   const int n = Clamped(digits);
   const Digits d = DecimalDigits(Magnitude(x), n);
-  text = Negative(x) ? "-" : " ";
+  text.reserve(static_cast<std::size_t>(std::max(width, n + 8)));
+  text += Negative(x) ? '-' : ' ';
   text += d.digits[0];
   text += '.';
-  text += d.digits.substr(1);
+  text.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
   text += ExponentText(d.exponent);
-  return RightAligned(text, width);
+  return RightAligned(std::move(text), width);
 }
 
 std::string EngineeringText(double x, int digits, int width) {
   std::string text;
   if (NotFinite(x, text)) return RightAligned(text, width);
   const int n = Clamped(digits);
-  Digits d = DecimalDigits(Magnitude(x), n);
+  const Digits d = DecimalDigits(Magnitude(x), n);
   // Rounding first, so that a value rounding up to a new power gets the
   // exponent of that power.
   int shift = d.exponent % 3;
   if (shift < 0) shift += 3;
-  const std::size_t before = static_cast<std::size_t>(shift) + 1;
+  const int before = shift + 1;
+  text.reserve(static_cast<std::size_t>(std::max(width, n + 10)));
+  text += Negative(x) ? '-' : ' ';
   // Fewer digits than the places before the point: zeros fill them.
-  if (d.digits.size() < before) d.digits.append(before - d.digits.size(), '0');
-  text = Negative(x) ? "-" : " ";
-  text += d.digits.substr(0, before);
+  text.append(d.digits, static_cast<std::size_t>(std::min(before, d.count)));
+  if (d.count < before) text.append(static_cast<std::size_t>(before - d.count), '0');
   text += '.';
-  text += d.digits.substr(before);
+  if (d.count > before) text.append(d.digits + before, static_cast<std::size_t>(d.count - before));
   text += ExponentText(d.exponent - shift);
-  return RightAligned(text, width);
+  return RightAligned(std::move(text), width);
 }
 
 }  // namespace realconv
