@@ -11,12 +11,8 @@ build=${1:-$top/build}
 runs=${RUNS:-21}
 data=$top/examples/bench1001.dat
 
-if [ ! -x "$build/src/zentavio/zentavio" ]; then
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTAVIO_TESTS=OFF >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target zentavio >/dev/null
-fi
-cmake -S "$top/bench" -B "$build/bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build/bench" -j "$(nproc)" >/dev/null
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zentavio bench_floor bench_peak >/dev/null
 zentavio=$build/src/zentavio/zentavio
 floor=$build/bench/bench_floor
 peak=$build/bench/bench_peak
