@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint32_t kProperties = 1;
+[[maybe_unused]] constexpr std::uint32_t kProperties = 1;
 constexpr std::uint32_t kAccelerators = 2;
 constexpr std::uint32_t kMetrics = 4;
 constexpr std::uint32_t kBitmaps = 8;
