@@ -29,4 +29,10 @@ inline bool Moves(double step, double from, double to) {
   return step > 0 && to != from;
 }
 
+// Whether a linear axis over that range would need more than kMostTicks
+// ticks (and so draws its first only). False for a step the axis itself
+// rejects with a run-time error.
+bool XAxisTooDense(double xMin, double xMax, double xStep);
+bool YAxisTooDense(double yMin, double yMax, double yStep);
+
 }  // namespace graphxy::axes

@@ -15,6 +15,11 @@ constexpr std::uint8_t AxisNone = 2;
 
 constexpr int kTitleSize = 51;  // 50 bytes of text and a NUL
 
+// The most ticks a linear axis draws: far more than a 640-pixel screen can
+// show apart. An axis that would need more draws its first tick only, like
+// one whose step is zero or below.
+constexpr int kMostTicks = 1000;
+
 // Tick factors of one decade on a logarithmic axis: factor[0 ... n].
 struct LogStepRow {
   std::int16_t n;

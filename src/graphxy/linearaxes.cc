@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "floating/floating.h"
 #include "graphxy/axes.h"
@@ -97,41 +98,112 @@ void YTick(double v, bool wholeStep) {
   axes::DrawLabel(x, y, label);
 }
 
-}  // namespace
-
-void LinearXAxis(const XAxisFrame& frame, bool gridLines) {
-  const double whole = std::trunc(frame.xStep);
-  if (!(whole >= -32768.0 && whole <= 32767.0)) {
-    platform::RunTimeError("value out of range in LinearXAxis");
-  }
-  const double step = frame.xStep;
-  const XTicks ticks{frame, gridLines, step - whole < 0.001, RoundInt(frame.bottom)};
-
-  // Ticks accumulate by repeated steps, from 0 both ways when the range
-  // starts below 0, else from xMin.
-  bool stopped = false;
+// The passes of an X axis: tick(v) for each tick value in order, until it
+// returns false. Values accumulate by repeated steps, from 0 both ways when
+// the range starts below 0, else from xMin.
+template <class Tick>
+void XPasses(double xMin, double xMax, double step, Tick tick) {
   double v;
-  if (frame.xMin < 0) {
+  if (xMin < 0) {
     v = 0;
-    while (v >= frame.xMin) {
-      ticks.Tick(v);
+    while (v >= xMin) {
+      if (!tick(v)) return;
       const double next = v - step;
-      if (!axes::Moves(step, v, next)) {
-        stopped = true;
-        break;
-      }
+      if (!axes::Moves(step, v, next)) return;
       v = next;
     }
     v = 0;
   } else {
-    v = frame.xMin;
+    v = xMin;
   }
-  while (!stopped && v <= frame.xMax) {
-    ticks.Tick(v);
+  while (v <= xMax) {
+    if (!tick(v)) return;
     const double next = v + step;
-    if (!axes::Moves(step, v, next)) break;
+    if (!axes::Moves(step, v, next)) return;
     v = next;
   }
+}
+
+// The Y passes go on multiples of the step counted from 0, the upper one
+// below yMax only. False when the upper pass was stopped, which leaves the
+// lower one out.
+template <class Tick>
+bool YUpperPass(double yMin, double yMax, double step, Tick tick) {
+  double v = 0;
+  while (v < yMax) {
+    if (v >= yMin && !tick(v)) return false;
+    const double next = v + step;
+    if (!axes::Moves(step, v, next)) return false;
+    v = next;
+  }
+  return true;
+}
+
+template <class Tick>
+void YLowerPass(double yMin, double step, Tick tick) {
+  double v = -step;
+  while (v > yMin * 0.9999) {
+    if (!tick(v)) return;
+    const double next = v - step;
+    if (!axes::Moves(step, v, next)) return;
+    v = next;
+  }
+}
+
+// Counts up to the first tick past the limit, so the count is cheap
+// whatever the range; the passes' own arithmetic, so it is exact.
+struct TickCounter {
+  int count = 0;
+  bool operator()(double) { return ++count <= kMostTicks; }
+  bool TooMany() const { return count > kMostTicks; }
+};
+
+bool XStepAccepted(double step) {
+  const double whole = std::trunc(step);
+  return whole >= -32768.0 && whole <= 32767.0;
+}
+
+bool XTooDense(double xMin, double xMax, double step) {
+  TickCounter counter;
+  XPasses(xMin, xMax, step, std::ref(counter));
+  return counter.TooMany();
+}
+
+bool YTooDense(double yMin, double yMax, double step) {
+  TickCounter counter;
+  if (YUpperPass(yMin, yMax, step, std::ref(counter)) && yMin < 0) {
+    YLowerPass(yMin, step, std::ref(counter));
+  }
+  return counter.TooMany();
+}
+
+}  // namespace
+
+namespace axes {
+
+bool XAxisTooDense(double xMin, double xMax, double xStep) {
+  return XStepAccepted(xStep) && XTooDense(xMin, xMax, xStep);
+}
+
+bool YAxisTooDense(double yMin, double yMax, double yStep) {
+  return std::fabs(yStep) < 32767.5 && YTooDense(yMin, yMax, yStep);
+}
+
+}  // namespace axes
+
+void LinearXAxis(const XAxisFrame& frame, bool gridLines) {
+  if (!XStepAccepted(frame.xStep)) {
+    platform::RunTimeError("value out of range in LinearXAxis");
+  }
+  const double step = frame.xStep;
+  const XTicks ticks{frame, gridLines, step - std::trunc(step) < 0.001, RoundInt(frame.bottom)};
+
+  // Ticks too dense to tell apart would only cost time: the first alone.
+  const bool dense = XTooDense(frame.xMin, frame.xMax, step);
+  XPasses(frame.xMin, frame.xMax, step, [&](double v) {
+    ticks.Tick(v);
+    return !dense;
+  });
 
   axes::DrawXTitle(frame.left, frame.right, ticks.labelRow, frame.xTitle);
 }
@@ -141,27 +213,15 @@ void LinearYAxis() {
   const double step = g.yStep;
   const bool wholeStep = std::fabs(step - floating::FloatInt(RoundInt(step))) < 0.001;
 
-  // Ticks on multiples of the step counted from 0; none on the top limit.
-  bool stopped = false;
-  double v = 0;
-  while (v < g.yMax) {
-    if (v >= g.yMin) YTick(v, wholeStep);
-    const double next = v + step;
-    if (!axes::Moves(step, v, next)) {
-      stopped = true;
-      break;
-    }
-    v = next;
-  }
+  const bool dense = YTooDense(g.yMin, g.yMax, step);
+  const auto tick = [&](double v) {
+    YTick(v, wholeStep);
+    return !dense;
+  };
+  const bool upperDone = YUpperPass(g.yMin, g.yMax, step, tick);
   if (g.yMin < 0) {
     mygrapha::ClampedLine(kAxisColour, g.left, g.yOffset, g.right, g.yOffset);
-    v = -step;
-    while (!stopped && v > g.yMin * 0.9999) {
-      YTick(v, wholeStep);
-      const double next = v - step;
-      if (!axes::Moves(step, v, next)) break;
-      v = next;
-    }
+    if (upperDone) YLowerPass(g.yMin, step, tick);
   }
 
   const platform::Chars title = g.yTitle;

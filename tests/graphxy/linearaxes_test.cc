@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "floating/floating.h"
+#include "graphxy/axes.h"
 #include "graphxy/glyphs.h"
 #include "graphxy/graphfixture.h"
 #include "graphxy/graphxy.h"
@@ -219,6 +220,111 @@ TEST_F(LinearAxesTest, StepTooSmallToMoveTheValueDrawsOneTick) {
   DrawLinear();
   EXPECT_EQ(XTicksAt({180, 560}), "");
   EXPECT_EQ(AnkTextAt(160, 354, "30000"), "");
+}
+
+// Pixels of the axis colour along a row (or column) strip.
+int AxisPixels(bool alongRow, int at, int from, int to) {
+  int n = 0;
+  for (int i = from; i <= to; ++i) {
+    n += (alongRow ? platform::ReadPixel(i, at) : platform::ReadPixel(at, i)) == 7;
+  }
+  return n;
+}
+
+struct DenseCase {
+  const char* name;
+  double xMin, xMax, yMin, yMax;
+  bool allDrawn;  // else the first tick only
+};
+
+TEST_F(LinearAxesTest, AxesOfMoreThanAThousandTicksDrawTheFirstOnly) {
+  // Step 1 throughout; the tick at 0 of an X range from below 0 counts in
+  // both passes.
+  const DenseCase cases[] = {
+      {"X 0 ... 999: 1000 ticks", 0, 999, 0, 100, true},
+      {"X 0 ... 1000: 1001 ticks", 0, 1000, 0, 100, false},
+      {"X -500 ... 498: 501 + 499 ticks", -500, 498, 0, 100, true},
+      {"X -500 ... 499: 501 + 500 ticks", -500, 499, 0, 100, false},
+      {"Y 0 ... 1000: 1000 ticks below the top", 0, 100, 0, 1000, true},
+      {"Y 0 ... 1000.5: 1001 ticks", 0, 100, 0, 1000.5, false},
+      {"Y -1000 ... 1: 1 + 999 ticks", 0, 100, -1000, 1, true},
+      {"Y -1000 ... 2: 2 + 999 ticks", 0, 100, -1000, 2, false},
+  };
+  for (const DenseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    graphxy::ResetGraph();
+    platform::screen.pixels.fill(kBackground);
+    const bool onX = c.xMin != 0 || c.xMax != 100;
+    graphxy::SetScales(c.xMin, c.xMax, onX ? 1 : 10, c.yMin, c.yMax, onX ? 10 : 1);
+    DrawLinear();
+    const graphxy::GraphState& g = graphxy::graph;
+    if (onX) {
+      const int zero = floating::RoundInt(g.xOffset);
+      // Ticks 0.38 pixels apart make one run across the frame.
+      if (c.allDrawn) {
+        EXPECT_EQ(AxisPixels(true, 346, 182, 558), 558 - 182 + 1);
+        EXPECT_EQ(AnkTextAt(548, 354, std::to_string(static_cast<int>(c.xMax))), "");
+      } else {
+        EXPECT_EQ(
+            c.xMin < 0 ? XTicksAt({180, static_cast<double>(zero), 560}) : XTicksAt({180, 560}),
+            "");
+        EXPECT_EQ(AnkTextAt(zero - 3, 356, "0"), "");
+        EXPECT_EQ(Untouched(zero + 10, 352, 639, 370), "");
+      }
+      EXPECT_EQ(AnkTextAt(350, 376, "xxxxx"), "");
+    } else {
+      const int zeroRow = floating::RoundInt(g.yOffset);
+      if (c.allDrawn) {
+        EXPECT_EQ(AxisPixels(false, 183, 42, 347), 347 - 42 + 1);
+      } else {
+        // The tick at 0 only: on the bottom edge, or on the zero line.
+        EXPECT_EQ(AxisPixels(false, 183, zeroRow + 2, 347), 0);
+        EXPECT_EQ(AxisPixels(false, 183, 42, zeroRow - 3), 0);
+        EXPECT_EQ(AnkTextAt(168, zeroRow - 7, "0"), "");
+        EXPECT_EQ(Untouched(140, 60, 175, zeroRow - 9), "");
+      }
+      if (c.yMin < 0) {
+        for (int x = 180; x <= 560; ++x) ASSERT_EQ(platform::ReadPixel(x, zeroRow), 7) << x;
+      } else {
+        EXPECT_EQ(AnkTextAt(160, 22, "yyyyy"), "");  // else under the zero label
+      }
+    }
+  }
+}
+
+TEST_F(LinearAxesTest, HugeRangesEndAtOnce) {
+  // Each would take longer than any user waits, one tick at a time.
+  graphxy::SetScales(0, 1e300, 0.5, 0, 1e300, 6.8);
+  DrawLinear();
+  EXPECT_EQ(XTicksAt({180, 560}), "");
+  EXPECT_EQ(AxisPixels(false, 183, 42, 347), 0);
+
+  const graphxy::XAxisFrame paper{390, 610, 430, 40, 7, 103100, 0.05, 0.0021340, 389.985, "v"};
+  graphxy::LinearXAxis(paper, true);
+  EXPECT_EQ(AnkTextAt(386, 436, "7"), "");
+  EXPECT_EQ(Untouched(396, 431, 639, 452), "");
+}
+
+TEST_F(LinearAxesTest, TheBoundAsTheLoaderAsksForIt) {
+  using graphxy::axes::XAxisTooDense;
+  using graphxy::axes::YAxisTooDense;
+  EXPECT_FALSE(XAxisTooDense(0, 999, 1));
+  EXPECT_TRUE(XAxisTooDense(0, 1000, 1));
+  EXPECT_FALSE(YAxisTooDense(0, 1000, 1));
+  EXPECT_TRUE(YAxisTooDense(0, 1000.5, 1));
+  EXPECT_TRUE(YAxisTooDense(-1000, 2, 1));
+  EXPECT_TRUE(YAxisTooDense(0, 12345678901 * 1.001, 6.8));
+  EXPECT_TRUE(XAxisTooDense(-1e308, 1e308, 32767));
+  EXPECT_TRUE(YAxisTooDense(-1e308, 1e308, 32767));
+  // Steps the axis stops on, or that never move the value, are not dense.
+  EXPECT_FALSE(XAxisTooDense(0, 1e308, 0));
+  EXPECT_FALSE(YAxisTooDense(0, 1e308, -1));
+  EXPECT_FALSE(XAxisTooDense(30000, 30001, 1e-12));
+  // Steps the axis rejects with its range error: no arithmetic, no trap.
+  EXPECT_FALSE(XAxisTooDense(1.7e308, 1.79e308, 1e308));
+  EXPECT_FALSE(YAxisTooDense(0, 1.79e308, 1e308));
+  EXPECT_FALSE(YAxisTooDense(0, 1e6, 32767.5));
+  EXPECT_TRUE(YAxisTooDense(0, 1e8, 32767.4));
 }
 
 using LinearAxesDeathTest = LinearAxesTest;
