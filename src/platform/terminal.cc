@@ -93,8 +93,9 @@ void PutSingle(const TextMode& mode, unsigned char c, std::string& out) {
   }
 }
 
-// Keys of the complete escape sequence ESC [ params final.
-bool CsiKey(std::string_view params, unsigned char final, unsigned char& scan) {
+// The keys that end in a letter, the same after ESC O and after ESC [
+// (where xterm sends modified F1 to F4 as ESC [ 1 ; m P).
+bool LetterKey(unsigned char final, unsigned char& scan) {
   switch (final) {
     case 'A':
       scan = 0x48;
@@ -116,7 +117,7 @@ bool CsiKey(std::string_view params, unsigned char final, unsigned char& scan) {
       return true;
     case 'P':
       scan = 0x3B;
-      return true;  // modified F1 to F4 (xterm)
+      return true;
     case 'Q':
       scan = 0x3C;
       return true;
@@ -126,11 +127,14 @@ bool CsiKey(std::string_view params, unsigned char final, unsigned char& scan) {
     case 'S':
       scan = 0x3E;
       return true;
-    case '~':
-      break;
     default:
       return false;
   }
+}
+
+// Keys of the complete escape sequence ESC [ params final.
+bool CsiKey(std::string_view params, unsigned char final, unsigned char& scan) {
+  if (final != '~') return LetterKey(final, scan);
   int number = 0;
   for (char c : params) {
     if (c < '0' || c > '9') break;
@@ -144,43 +148,6 @@ bool CsiKey(std::string_view params, unsigned char final, unsigned char& scan) {
   if (number >= static_cast<int>(sizeof kTilde) || kTilde[number] == 0) return false;
   scan = kTilde[number];
   return true;
-}
-
-bool Ss3Key(unsigned char final, unsigned char& scan) {
-  switch (final) {
-    case 'A':
-      scan = 0x48;
-      return true;
-    case 'B':
-      scan = 0x50;
-      return true;
-    case 'C':
-      scan = 0x4D;
-      return true;
-    case 'D':
-      scan = 0x4B;
-      return true;
-    case 'H':
-      scan = 0x47;
-      return true;
-    case 'F':
-      scan = 0x4F;
-      return true;
-    case 'P':
-      scan = 0x3B;
-      return true;
-    case 'Q':
-      scan = 0x3C;
-      return true;
-    case 'R':
-      scan = 0x3D;
-      return true;
-    case 'S':
-      scan = 0x3E;
-      return true;
-    default:
-      return false;
-  }
 }
 
 constexpr size_t kLongestSequence = 16;
@@ -201,7 +168,7 @@ size_t DecodeEscape(std::string_view s, bool complete, std::vector<unsigned char
   if (introducer == 'O') {
     if (s.size() < 3) return complete ? esc() : 0;
     unsigned char scan;
-    if (Ss3Key(static_cast<unsigned char>(s[2]), scan))
+    if (LetterKey(static_cast<unsigned char>(s[2]), scan))
       extended(scan);
     else
       keys.push_back(0x1B);
