@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cstdlib>
 
+#include "graphxy/axes.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
 #include "platform/terminal.h"
@@ -44,6 +45,10 @@ constexpr char kTooMany[] =
     "f\x81[\x83^\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xe9:";
 // "  数値が長すぎる:"
 constexpr char kTooLong[] = "  \x90\x94\x92l\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xe9:";
+
+// "  目盛りが細かすぎる:"
+constexpr char kTicksTooDense[] =
+    "  \x96\xda\x90\xb7\x82\xe8\x82\xaa\x8d\xd7\x82\xa9\x82\xb7\x82\xac\x82\xe9:";
 
 constexpr char kNoStamp[] = "--/--/-- --:--";
 
@@ -260,15 +265,33 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
   loader.endOfData = false;
   double* parameters[] = {&data.hmin,  &data.hmax, &data.hdiv, &data.hgdiv, &data.hn_max,
                           &data.hndiv, &data.min,  &data.max,  &data.div,   &data.minPercent};
-  for (double* parameter : parameters) {
+  std::array<std::string, std::size(parameters)> texts;  // as written, for the messages
+  for (size_t i = 0; i < std::size(parameters); ++i) {
     bool ended;
-    ReadNumber(*parameter, ended);
+    ReadNumber(*parameters[i], ended);
     if (ended) {
       CloseFile();
       return false;
     }
+    texts[i] = platform::TextView(loader.token);
   }
   if (data.minPercent > 2.0) probpaper::WaitMessage(kMinPercentTooLarge, "");
+  // An axis that would need more ticks than can be drawn shows its first
+  // one only; the user is told which step did that. The ranges are those
+  // the histogram and the paper give their axes.
+  const struct {
+    bool dense;
+    const char* name;
+    const std::string& text;
+  } steps[] = {
+      {graphxy::axes::XAxisTooDense(data.hmin, data.hmax, data.hdiv), "hdiv", texts[2]},
+      {graphxy::axes::YAxisTooDense(0, data.hn_max * 1.001, data.hndiv), "hndiv", texts[5]},
+      {graphxy::axes::XAxisTooDense(data.min, data.max, data.div), "div", texts[8]},
+  };
+  for (const auto& step : steps) {
+    if (step.dense)
+      probpaper::WaitMessage(kTicksTooDense, std::string(step.name) + "=" + step.text);
+  }
 
   int n = 0;
   for (;;) {

@@ -359,6 +359,41 @@ TEST_F(LoaderTest, FailuresAndMessages) {
   }
 }
 
+TEST_F(LoaderTest, StepsThatWouldNeedTooManyTicks) {
+  // More than 1000 ticks on an axis: it shows its first only, and the
+  // loader names the step. The histogram's count axis runs to hn_max x 1.001.
+  const std::string values = "42 50 62\r\n";
+  const std::string echoes = Echo("  4.200E+1") + Echo("  5.000E+1") + Echo("  6.200E+1");
+  const std::string dense = "  目盛りが細かすぎる:";
+  const LoadCase cases[] = {
+      {"1000 ticks on each axis", "T\r\nX\r\n0 999 1 1 999 1 40 1039 1 0.5\r\n" + values, true, 2,
+       echoes + "eof 1 !! "},
+      {"hdiv", "T\r\nX\r\n0 1000 1 1 6 1 40 90 5 0.5\r\n" + values, true, 2,
+       Message(dense, "hdiv=1") + echoes + "eof 1 !! "},
+      {"hndiv at 1001 ticks", "T\r\nX\r\n40 90 5 1 1000 1 40 90 5 0.5\r\n" + values, true, 2,
+       Message(dense, "hndiv=1") + echoes + "eof 1 !! "},
+      {"hndiv far too fine", "T\r\nX\r\n40 90 5 1 12345678901. 6.8 40 90 5 0.5\r\n" + values, true,
+       2, Message(dense, "hndiv=6.8") + echoes + "eof 1 !! "},
+      {"div, as written", "T\r\nX\r\n40 90 5 1 6 1 7 103100 .05 0.5\r\n" + values, true, 2,
+       Message(dense, "div=.05") + echoes + "eof 1 !! "},
+      {"zero steps: one tick, but not for too many",
+       "T\r\nX\r\n40 90 0 1 6 0 40 90 .0 0.5\r\n" + values, true, 2, echoes + "eof 1 !! "},
+      {"all three after minPercent, in parameter order",
+       "T\r\nX\r\n0 2000 0.5 1 2000 0.25 0 10000 0.01 2.5\r\n" + values, true, 2,
+       Message("最少確率が大きすぎる") + Message(dense, "hdiv=0.5") + Message(dense, "hndiv=0.25") +
+           Message(dense, "div=0.01") + echoes + "eof 1 !! "},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = File("steps.dat", c.file);
+    zentavio::DataSet data;
+    testsupport::ConsoleCapture capture;
+    EXPECT_EQ(zentavio::LoadDataFile(path, data), c.loaded);
+    EXPECT_EQ(capture.Text(), c.console);
+    EXPECT_EQ(data.lastIndex, c.lastIndex);
+  }
+}
+
 TEST_F(LoaderTest, OutOfRangeValueIsStoredButNotDrawn) {
   std::string path = File("range.dat", kHead + "42 50 62 91 70\r\n");
   zentavio::DataSet data;
