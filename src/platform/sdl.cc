@@ -24,7 +24,11 @@ bool ResolveAll(void* library, SdlFunctions& f) {
          Resolve(library, "SDL_QuitSubSystem", f.QuitSubSystem) &&
          Resolve(library, "SDL_WasInit", f.WasInit) &&
          Resolve(library, "SDL_GetDisplayUsableBounds", f.GetDisplayUsableBounds) &&
+         Resolve(library, "SDL_GetCurrentVideoDriver", f.GetCurrentVideoDriver) &&
          Resolve(library, "SDL_CreateWindow", f.CreateWindow) &&
+         Resolve(library, "SDL_SetWindowTitle", f.SetWindowTitle) &&
+         Resolve(library, "SDL_ShowWindow", f.ShowWindow) &&
+         Resolve(library, "SDL_GetWindowWMInfo", f.GetWindowWMInfo) &&
          Resolve(library, "SDL_DestroyWindow", f.DestroyWindow) &&
          Resolve(library, "SDL_CreateRenderer", f.CreateRenderer) &&
          Resolve(library, "SDL_DestroyRenderer", f.DestroyRenderer) &&
@@ -41,6 +45,7 @@ bool ResolveAll(void* library, SdlFunctions& f) {
          Resolve(library, "SDL_PollEvent", f.PollEvent) &&
          Resolve(library, "SDL_WaitEventTimeout", f.WaitEventTimeout) &&
          Resolve(library, "SDL_PushEvent", f.PushEvent) &&
+         Resolve(library, "SDL_FlushEvents", f.FlushEvents) &&
          Resolve(library, "SDL_OpenAudioDevice", f.OpenAudioDevice) &&
          Resolve(library, "SDL_CloseAudioDevice", f.CloseAudioDevice) &&
          Resolve(library, "SDL_PauseAudioDevice", f.PauseAudioDevice) &&

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+struct SDL_SysWMinfo;  // in SDL_syswm.h, which brings the X headers along
+
 namespace platform {
 
 // The SDL functions the window and the speaker use.
@@ -13,7 +15,11 @@ struct SdlFunctions {
   decltype(&SDL_QuitSubSystem) QuitSubSystem;
   decltype(&SDL_WasInit) WasInit;
   decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
+  decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
   decltype(&SDL_CreateWindow) CreateWindow;
+  decltype(&SDL_SetWindowTitle) SetWindowTitle;
+  decltype(&SDL_ShowWindow) ShowWindow;
+  SDL_bool (*GetWindowWMInfo)(SDL_Window* window, SDL_SysWMinfo* info);
   decltype(&SDL_DestroyWindow) DestroyWindow;
   decltype(&SDL_CreateRenderer) CreateRenderer;
   decltype(&SDL_DestroyRenderer) DestroyRenderer;
@@ -30,6 +36,7 @@ struct SdlFunctions {
   decltype(&SDL_PollEvent) PollEvent;
   decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
   decltype(&SDL_PushEvent) PushEvent;
+  decltype(&SDL_FlushEvents) FlushEvents;
   decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice;

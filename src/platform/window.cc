@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/sdl.h"
+
+// Last: the X headers' macros (None, Bool, Status) must not meet the others.
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <dlfcn.h>
+#endif
 
 namespace platform {
 namespace {
@@ -21,11 +28,127 @@ struct WindowState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  // From the first window to the end of the run: the display connection
+  // stays open in text mode, so that a window opens again at once (a server
+  // whose last client leaves resets, and refuses connections meanwhile).
   bool videoStarted = false;
+  // Another client destroyed the window, or the display went away: SDL's
+  // video is not called again, not even to tear it down.
+  bool lost = false;
+  // Inside our own building or tearing down of a window: an X error there
+  // does not end the run.
+  int ownCalls = 0;
   bool exposed = false;  // the window needs the picture again
   std::chrono::steady_clock::time_point lastRefresh{};
 };
 WindowState win;
+
+// Building or tearing down a window.
+template <class F>
+decltype(auto) OwnCall(F&& f) {
+  ++win.ownCalls;
+  struct Done {
+    ~Done() { --win.ownCalls; }
+  } done;
+  return InDefaultFpEnv(std::forward<F>(f));
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's handlers end the process (status 1, a report on the standard
+// error) when another client destroys the window or the server goes away.
+// Ours end the run as closing the window does. libX11 is the one SDL uses.
+struct XState {
+  void* library = nullptr;
+  decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+  decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
+  // libX11 1.7 on; declared here for older headers.
+  void (*setIOErrorExitHandler)(Display*, void (*)(Display*, void*), void*) = nullptr;
+  bool installed = false;
+  XErrorHandler previousError = nullptr;
+  XIOErrorHandler previousIOError = nullptr;
+  Display* display = nullptr;
+  Window window = 0;       // the X window of the open window, or 0
+  bool mayReturn = false;  // an I/O error handler may return on `display`
+};
+XState x11;
+
+int OnXError(Display* display, XErrorEvent* e) {
+  if (win.ownCalls > 0) return 0;  // the window fails or goes anyway
+  if (x11.window != 0 && e->resourceid == x11.window) {
+    win.lost = true;
+    EndProgram(0);
+  }
+  return x11.previousError ? x11.previousError(display, e) : 0;
+}
+
+int OnXIOError(Display*) {
+  win.lost = true;
+  // Xlib goes on with a dead connection; so does the teardown.
+  if (win.ownCalls > 0 && x11.mayReturn) return 0;
+  EndProgram(0);  // never back into Xlib, which would end the process
+}
+
+void GoOnAfterIOError(Display*, void*) {}
+
+void InstallXHandlers() {
+  if (!x11.library) {
+    x11.library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11.library) {
+      dlerror();
+      return;
+    }
+    x11.setErrorHandler =
+        reinterpret_cast<decltype(x11.setErrorHandler)>(dlsym(x11.library, "XSetErrorHandler"));
+    x11.setIOErrorHandler =
+        reinterpret_cast<decltype(x11.setIOErrorHandler)>(dlsym(x11.library, "XSetIOErrorHandler"));
+    x11.setIOErrorExitHandler = reinterpret_cast<decltype(x11.setIOErrorExitHandler)>(
+        dlsym(x11.library, "XSetIOErrorExitHandler"));
+    dlerror();
+  }
+  if (x11.installed || !x11.setErrorHandler || !x11.setIOErrorHandler) return;
+  // Before SDL starts: SDL's own handler passes the errors it does not
+  // expect on to the one it found, and puts that one back when it stops.
+  x11.previousError = x11.setErrorHandler(OnXError);
+  x11.previousIOError = x11.setIOErrorHandler(OnXIOError);
+  x11.installed = true;
+}
+
+void RemoveXHandlers() {
+  if (!x11.installed) return;
+  x11.setErrorHandler(x11.previousError);
+  x11.setIOErrorHandler(x11.previousIOError);
+  x11.installed = false;
+  x11.display = nullptr;
+  x11.window = 0;
+  x11.mayReturn = false;
+}
+
+// The X window behind the SDL window, for telling its errors apart.
+void NoteXWindow() {
+  if (!x11.installed) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!Sdl()->GetWindowWMInfo(win.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  x11.window = info.info.x11.window;
+  if (info.info.x11.display != x11.display) {
+    x11.display = info.info.x11.display;
+    x11.mayReturn = false;
+    if (x11.setIOErrorExitHandler) {
+      x11.setIOErrorExitHandler(x11.display, GoOnAfterIOError, nullptr);
+      x11.mayReturn = true;
+    }
+  }
+}
+
+void ForgetXWindow() {
+  x11.window = 0;
+}
+#else
+void InstallXHandlers() {}
+void RemoveXHandlers() {}
+void NoteXWindow() {}
+void ForgetXWindow() {}
+#endif
 
 bool DisplayWanted() {
   const char* mode = std::getenv("ZENTAVIO_DISPLAY");
@@ -51,31 +174,65 @@ int Scale() {
   return kDefaultScale;
 }
 
+// The window's objects, without a call into SDL.
+void Forget() {
+  win.texture = nullptr;
+  win.renderer = nullptr;
+  win.window = nullptr;
+  ForgetXWindow();
+}
+
 void Destroy() {
   if (win.texture) Sdl()->DestroyTexture(win.texture);
   if (win.renderer) Sdl()->DestroyRenderer(win.renderer);
   if (win.window) Sdl()->DestroyWindow(win.window);
-  win.texture = nullptr;
-  win.renderer = nullptr;
-  win.window = nullptr;
+  Forget();
+}
+
+// At the end of the run, before the screen's own end: the window and SDL's
+// video go, unless they are dead already.
+void EndVideo() {
+  if (!win.videoStarted) return;
+  win.videoStarted = false;
+  if (win.lost) {
+    Forget();  // not a call more into SDL or Xlib, which may be under us
+    return;
+  }
+  OwnCall([] {
+    Destroy();
+    Sdl()->QuitSubSystem(SDL_INIT_VIDEO);  // the speaker may still use SDL's audio
+  });
+  RemoveXHandlers();
+}
+
+bool StartVideo() {
+  // The run-time system owns the signals.
+  Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a Wayland display, do not let SDL try one (and complain).
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!wayland || !*wayland) Sdl()->SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  InstallXHandlers();
+  if (Sdl()->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    RemoveXHandlers();
+    return false;
+  }
+  const char* driver = Sdl()->GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) RemoveXHandlers();
+  win.videoStarted = true;
+  AddExitHook(EndVideo);
+  return true;
 }
 
 bool Create() {
   if (!Sdl()) return false;  // no SDL library: as with no display
-  if (!win.videoStarted) {
-    // The run-time system owns the signals.
-    Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Without a Wayland display, do not let SDL try one (and complain).
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!wayland || !*wayland) Sdl()->SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (Sdl()->InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    win.videoStarted = true;
-  }
+  if (!win.videoStarted && !StartVideo()) return false;
   const int scale = Scale();
   Sdl()->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  win.window =
-      Sdl()->CreateWindow("Zentavio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                          kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  // Hidden and untitled until the renderer is there: SDL replaces the window
+  // by another when the renderer wants OpenGL, and only the second is shown.
+  win.window = Sdl()->CreateWindow(nullptr, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kScreenWidth * scale, kScreenHeight * scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!win.window) return false;
   win.renderer = Sdl()->CreateRenderer(win.window, -1, 0);
   if (!win.renderer) win.renderer = Sdl()->CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
@@ -85,6 +242,9 @@ bool Create() {
   win.texture = Sdl()->CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (!win.texture) return false;
+  Sdl()->SetWindowTitle(win.window, "Zentavio");
+  Sdl()->ShowWindow(win.window);
+  NoteXWindow();
   Sdl()->StartTextInput();
   return true;
 }
@@ -203,10 +363,14 @@ bool Poll(SDL_Event& e) {
 }  // namespace
 
 void OpenWindow() {
-  if (win.window || !DisplayWanted()) return;
-  bool ok = InDefaultFpEnv([] { return Create(); });
+  if (win.window || win.lost || !DisplayWanted()) return;
+  bool ok = OwnCall([] { return Create(); });
+  if (win.lost) {
+    Forget();  // the display went away meanwhile
+    return;
+  }
   if (!ok) {
-    InDefaultFpEnv([] { Destroy(); });
+    OwnCall([] { Destroy(); });
     return;  // headless: the screen lives on in memory only
   }
   win.exposed = true;
@@ -214,11 +378,16 @@ void OpenWindow() {
 
 void CloseWindow() {
   if (!win.window) return;
-  InDefaultFpEnv([] {
+  if (win.lost) {
+    Forget();
+    return;
+  }
+  OwnCall([] {
     Destroy();
-    Sdl()->QuitSubSystem(SDL_INIT_VIDEO);  // the speaker may still use SDL's audio
+    // What the window still had to say goes with it: SDL's video, and its
+    // queue, stay for the next window.
+    Sdl()->FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   });
-  win.videoStarted = false;
 }
 
 bool WindowOpen() {

@@ -121,9 +121,13 @@ TEST(WindowXvfbTest, ShowsTheScreenTakesKeysAndCloses) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
   for (const char* check :
-       {"ok window opens with mode 12h", "ok picture at scale 2", "ok drawing refreshes the window",
+       {"ok window opens with mode 12h", "ok one window titled Zentavio",
+        "one window shown as it opens", "ok picture at scale 2", "ok drawing refreshes the window",
         "ok keys arrive", "ok resized window letterboxed", "ok text mode closes the window",
-        "ok picture at ZENTAVIO_SCALE=1", "ok the system's rounding survives the window",
+        "ok graphics and text mode in turn, 8 times",
+        "ok a window destroyed by another client, then text mode: the run goes on",
+        "ok window opens again", "ok picture at ZENTAVIO_SCALE=1",
+        "ok the system's rounding survives the window",
         "ok closing the window ends the run, the window gone"})
     EXPECT_NE(r.out.find(check), std::string::npos) << check << "\n" << r.out << r.err;
 }

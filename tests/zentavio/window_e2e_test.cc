@@ -361,9 +361,7 @@ class WindowEndToEndTest : public testing::Test {
            "\nstdout bytes: " + std::to_string(testsupport::ReadFile(out_).size());
   }
 
-  // The X window titled Zentavio, while the program runs. Asked once the
-  // drawing is done: while the window opens, a first X window of that title
-  // can come and go as the renderer is set up.
+  // The one X window titled Zentavio, while the program runs.
   void FindWindow() {
     const auto deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline && !program_.Ended()) {
@@ -427,6 +425,35 @@ class WindowEndToEndTest : public testing::Test {
     testsupport::RunResult r = Tool({xdotool_, action, "--window", window_, key});
     ASSERT_EQ(r.status, 0) << "xdotool " << action << " " << key << ": " << r.err << Diagnosis();
   }
+
+  // zentavio on usage.dat with its drawing done, waiting for a key; `shot`
+  // the window's picture then.
+  void StartAndShoot(std::string& shot) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram("usage.dat"));
+    ASSERT_NO_FATAL_FAILURE(WaitForListing(kUsageLastLine));
+    ASSERT_NO_FATAL_FAILURE(FindWindow());
+    shot = SteadyShot();
+  }
+
+  // The run, waiting for a key, ended soon after `what` with status 0 and
+  // nothing on the standard error, nothing printed, the console and the
+  // screen image as the window showed them.
+  void ExpectCleanEnd(const std::string& shot, Clock::time_point sentAt, const std::string& what) {
+    const std::optional<int> status = program_.WaitEnd(seconds(10));
+    ASSERT_TRUE(status) << what << " did not end the run" << Diagnosis();
+    EXPECT_EQ(*status, 0) << what << Diagnosis();
+    EXPECT_TRUE(Clock::now() - sentAt < seconds(5)) << "the run ended late";
+    EXPECT_EQ(testsupport::ReadFile(err_), "") << what;
+    EXPECT_FALSE(Exists(prn_)) << what << " printed";
+    EXPECT_TRUE(ListingDone(testsupport::ReadFile(out_), kUsageLastLine));
+
+    const ScreenImage screen = ReadScreenPng(png_);
+    ASSERT_EQ(screen.pixels.size(), static_cast<std::size_t>(kWidth * kHeight))
+        << "no indexed 640x480 screen image after " << what;
+    EXPECT_EQ(CompareShot(shot, screen), "");
+  }
+
+  static constexpr const char* kUsageLastLine = "  3 6.200E+1\r\n";
 
   std::string xdotool_, import_, dir_, display_, window_;
   std::string png_, prn_, out_, err_;
@@ -497,27 +524,35 @@ TEST_F(WindowEndToEndTest, ClosingTheWindowEndsTheRunAndKeepsTheScreenImage) {
   GTEST_SKIP() << "no X11/Xlib.h to send the close message with";
 #else
   platform::DefaultFpEnv fpEnv;
-  ASSERT_NO_FATAL_FAILURE(StartProgram("usage.dat"));
-  ASSERT_NO_FATAL_FAILURE(WaitForListing("  3 6.200E+1\r\n"));
-  ASSERT_NO_FATAL_FAILURE(FindWindow());
-  const std::string shot = SteadyShot();
-
+  std::string shot;
+  ASSERT_NO_FATAL_FAILURE(StartAndShoot(shot));
   const auto sentAt = Clock::now();
   if (!SendDeleteWindow(display_, std::strtoul(window_.c_str(), nullptr, 10)))
     GTEST_SKIP() << "libX11 could not send the close message";
-  const std::optional<int> status = program_.WaitEnd(seconds(10));
-  ASSERT_TRUE(status) << "closing the window did not end the run" << Diagnosis();
-  EXPECT_EQ(*status, 0) << Diagnosis();
-  EXPECT_TRUE(Clock::now() - sentAt < seconds(5)) << "the run ended late";
-  EXPECT_EQ(testsupport::ReadFile(err_), "");
-  EXPECT_FALSE(Exists(prn_)) << "closing the window printed";
-  EXPECT_TRUE(ListingDone(testsupport::ReadFile(out_), "  3 6.200E+1\r\n"));
-
-  const ScreenImage screen = ReadScreenPng(png_);
-  ASSERT_EQ(screen.pixels.size(), static_cast<std::size_t>(kWidth * kHeight))
-      << "no indexed 640x480 screen image";
-  EXPECT_EQ(CompareShot(shot, screen), "");
+  ExpectCleanEnd(shot, sentAt, "closing the window");
 #endif
+}
+
+// Another client destroying the window outright (XDestroyWindow, no close
+// message) ends the run the same way, with nothing on the standard error.
+TEST_F(WindowEndToEndTest, WindowDestroyedByAnotherClientEndsTheRunAndKeepsTheScreenImage) {
+  platform::DefaultFpEnv fpEnv;
+  std::string shot;
+  ASSERT_NO_FATAL_FAILURE(StartAndShoot(shot));
+  const auto sentAt = Clock::now();
+  testsupport::RunResult r = Tool({xdotool_, "windowclose", window_});
+  ASSERT_EQ(r.status, 0) << "xdotool windowclose: " << r.err << Diagnosis();
+  ExpectCleanEnd(shot, sentAt, "destroying the window");
+}
+
+// So does the display going away under the program: the X server ends.
+TEST_F(WindowEndToEndTest, DisplayGoneEndsTheRunAndKeepsTheScreenImage) {
+  platform::DefaultFpEnv fpEnv;
+  std::string shot;
+  ASSERT_NO_FATAL_FAILURE(StartAndShoot(shot));
+  const auto sentAt = Clock::now();
+  xServer_.Stop();
+  ExpectCleanEnd(shot, sentAt, "ending the X server");
 }
 
 }  // namespace

@@ -137,16 +137,69 @@ void ExpectPicture(int scale, bool refresh, const std::string& what) {
   Report(problem.empty(), what + (problem.empty() ? "" : ": " + problem));
 }
 
+// The ids of the X windows titled "Zentavio", one a line.
+std::string TitledWindows() {
+  return Capture("timeout 2 xdotool search --name '^Zentavio$' 2>/dev/null");
+}
+
 // The X window of the title "Zentavio", found while the window takes its
-// events.
+// events; empty unless there is exactly one.
 void FindWindow() {
   probe.windowId.clear();
   for (int attempt = 0; attempt < 50 && probe.windowId.empty(); ++attempt) {
     platform::WaitWindow(20);
-    probe.windowId = Capture("timeout 2 xdotool search --name '^Zentavio$' 2>/dev/null | head -1");
-    while (!probe.windowId.empty() && probe.windowId.back() == '\n') probe.windowId.pop_back();
+    const std::string ids = TitledWindows();
+    if (!ids.empty() && ids.find('\n') == ids.size() - 1)
+      probe.windowId = ids.substr(0, ids.size() - 1);
   }
 }
+
+// Counts the top-level windows mapped while it watches: what a user sees
+// appear on the desktop.
+class MapWatch {
+ public:
+  MapWatch() {
+#ifdef PROBE_HAS_X11
+    platform::InDefaultFpEnv([&] {
+      display_ = XOpenDisplay(nullptr);
+      if (!display_) return;
+      XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+      XSync(display_, False);
+    });
+#endif
+  }
+  MapWatch(const MapWatch&) = delete;
+  MapWatch& operator=(const MapWatch&) = delete;
+
+  // The number of windows mapped so far, or -1 without a connection; the
+  // watch ends.
+  int Stop() {
+    int mapped = -1;
+#ifdef PROBE_HAS_X11
+    platform::InDefaultFpEnv([&] {
+      if (!display_) return;
+      XSync(display_, False);
+      mapped = 0;
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == MapNotify) ++mapped;
+      }
+      XCloseDisplay(display_);
+      display_ = nullptr;
+    });
+#endif
+    return mapped;
+  }
+  ~MapWatch() {
+    Stop();
+  }
+
+ private:
+#ifdef PROBE_HAS_X11
+  Display* display_ = nullptr;
+#endif
+};
 
 void Paint() {
   for (int y = 0; y < platform::kScreenHeight; ++y)
@@ -232,12 +285,21 @@ int main(int argc, char** argv) {
   probe.dir = argc > 1 ? argv[1] : "/tmp";
   platform::AddExitHook(AtEnd);
 
+  MapWatch watch;
   platform::SetVideoMode(platform::kGraphicsMode);
   Report(platform::WindowOpen(), "window opens with mode 12h");
   if (!platform::WindowOpen()) platform::EndProgram(1);
   FindWindow();
-  Report(!probe.windowId.empty(), "window titled Zentavio");
+  Report(!probe.windowId.empty(), "one window titled Zentavio");
   if (probe.windowId.empty()) platform::EndProgram(1);
+  // Closed before the text mode below: while it is connected, the server
+  // never sees its last client leave.
+  const int mapped = watch.Stop();
+  if (mapped < 0) {
+    Say("skip one window shown as it opens: no Xlib to watch with");
+  } else {
+    Report(mapped == 1, "one window shown as it opens: " + std::to_string(mapped) + " mapped");
+  }
 
   Paint();
   ExpectPicture(2, true, "picture at scale 2");
@@ -278,7 +340,39 @@ int main(int argc, char** argv) {
   // Leaving graphics closes the window; the next mode 12h opens it at the
   // scale asked for.
   platform::SetVideoMode(platform::kTextMode);
-  Report(!platform::WindowOpen(), "text mode closes the window");
+  Report(!platform::WindowOpen() && TitledWindows().empty(), "text mode closes the window");
+  // Again and again, each time at once. A server resets when its last client
+  // leaves and refuses connections meanwhile: the program keeps its own. One
+  // window each time: the one before is gone.
+  std::string cycles;
+  for (int i = 1; i <= 8 && cycles.empty(); ++i) {
+    platform::SetVideoMode(platform::kGraphicsMode);
+    const bool open = platform::WindowOpen();
+    const std::string ids = open ? TitledWindows() : "";
+    platform::SetVideoMode(platform::kTextMode);
+    if (!open) {
+      cycles = "no window at time " + std::to_string(i);
+    } else if (ids.empty() || ids.find('\n') != ids.size() - 1) {
+      cycles = "not one window titled Zentavio at time " + std::to_string(i) + ": " + ids;
+    }
+  }
+  Report(cycles.empty(),
+         "graphics and text mode in turn, 8 times" + (cycles.empty() ? "" : ": " + cycles));
+
+  // Another client destroys the window while the program looks away; text
+  // mode then tears down a window that is gone: the run goes on, and the
+  // next mode 12h opens a window.
+  platform::SetVideoMode(platform::kGraphicsMode);
+  FindWindow();
+  const bool destroyed =
+      !probe.windowId.empty() && Shell("xdotool windowclose " + probe.windowId + " 2>/dev/null");
+  platform::SetVideoMode(platform::kTextMode);
+  platform::SetVideoMode(platform::kGraphicsMode);
+  FindWindow();
+  for (int i = 0; i < 10; ++i) platform::WaitWindow(10);
+  platform::SetVideoMode(platform::kTextMode);
+  Report(destroyed && !probe.windowId.empty(),
+         "a window destroyed by another client, then text mode: the run goes on");
   setenv("ZENTAVIO_SCALE", "1", 1);
   platform::SetVideoMode(platform::kGraphicsMode);
   Report(platform::WindowOpen(), "window opens again");
