@@ -27,7 +27,6 @@ namespace {
 // One hardcopy as the key loop sends it: two line feeds, the 29745 bytes of
 // the ESC/P bands, two line feeds.
 constexpr std::size_t kHardcopyBytes = 2 + 29745 + 2;
-constexpr double kMostSteps = 20000;
 
 void ResetModules() {
   zentavio::ResetLoader();
@@ -41,32 +40,12 @@ void ResetModules() {
   platform::ResetPrinter();
 }
 
-// An axis draws every one of its ticks, however many share a pixel: a range
-// of millions of steps takes minutes (the inputs kept in
-// regressions/run-pending). Such files are left out here, so that the
-// fuzzer's time goes to the rest of the run, until the axes bound their work.
-bool DenseAxes(const std::string& path) {
-  zentavio::DataSet data;
-  bool loaded = false;
-  fuzzharness::RunContained([&] {
-    platform::UseFakeKeys("", "");
-    loaded = zentavio::LoadDataFile(path, data);
-    zentavio::ResetLoader();
-  });
-  auto dense = [](double from, double to, double step) {
-    return step > 0 && (to - from) / step > kMostSteps;
-  };
-  return loaded && (dense(data.min, data.max, data.div) || dense(data.hmin, data.hmax, data.hdiv) ||
-                    dense(0, data.hn_max, data.hndiv));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   fuzzharness::Prepare();
   const std::string& path = fuzzharness::WriteInput(bytes, size);
   const bool hardcopy = size > 0 && bytes[0] == 'H';
-  if (DenseAxes(path)) return 0;
   static std::string printed;
   int status = fuzzharness::RunContained([&] {
     ResetModules();
