@@ -1,9 +1,8 @@
 #include "platform/screenimage.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include <png.h>  // PNG_COLOR_TYPE_PALETTE
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,50 +10,12 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "support/run.h"
+#include "support/screenimage.h"
 
 namespace {
 
-struct PngImage {
-  bool ok = false;
-  png_uint_32 width = 0, height = 0;
-  int bitDepth = 0, colourType = 0;
-  std::vector<png_color> palette;
-  std::vector<std::uint8_t> indices;  // one byte a pixel
-};
-
-PngImage ReadPng(const std::string& path) {
-  PngImage image;
-  platform::DefaultFpEnv scope;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return image;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    image.ok = false;
-    return image;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  image.width = png_get_image_width(png, info);
-  image.height = png_get_image_height(png, info);
-  image.bitDepth = png_get_bit_depth(png, info);
-  image.colourType = png_get_color_type(png, info);
-  png_colorp colours = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &colours, &count)) image.palette.assign(colours, colours + count);
-  png_set_packing(png);  // indices below 8 bits become one byte each
-  png_read_update_info(png, info);
-  image.indices.resize(static_cast<std::size_t>(image.width) * image.height);
-  for (png_uint_32 y = 0; y < image.height; ++y)
-    png_read_row(png, &image.indices[y * image.width], nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  image.ok = true;
-  return image;
-}
+using testsupport::ReadScreenImage;
+using testsupport::ScreenImage;
 
 // A picture with every colour: diagonal stripes.
 void Paint() {
@@ -63,7 +24,7 @@ void Paint() {
       platform::PlotPixel(x, y, (x + 3 * y) / 7 % 16);
 }
 
-void ExpectScreen(const PngImage& image) {
+void ExpectScreen(const ScreenImage& image) {
   ASSERT_TRUE(image.ok);
   EXPECT_EQ(image.width, 640u);
   EXPECT_EQ(image.height, 480u);
@@ -74,9 +35,9 @@ void ExpectScreen(const PngImage& image) {
     EXPECT_EQ(image.palette[i].green, platform::kPalette[i][1]) << i;
     EXPECT_EQ(image.palette[i].blue, platform::kPalette[i][2]) << i;
   }
-  ASSERT_EQ(image.indices.size(), platform::screen.pixels.size());
-  EXPECT_TRUE(image.indices == std::vector<std::uint8_t>(platform::screen.pixels.begin(),
-                                                         platform::screen.pixels.end()));
+  ASSERT_EQ(image.pixels.size(), platform::screen.pixels.size());
+  EXPECT_TRUE(image.pixels == std::vector<std::uint8_t>(platform::screen.pixels.begin(),
+                                                        platform::screen.pixels.end()));
 }
 
 class ScreenImageTest : public testing::Test {
@@ -98,7 +59,7 @@ TEST_F(ScreenImageTest, RoundTripsThePaletteIndices) {
   Paint();
   std::string error;
   ASSERT_TRUE(platform::WriteScreenImage(dir_ + "/s.png", error)) << error;
-  ExpectScreen(ReadPng(dir_ + "/s.png"));
+  ExpectScreen(ReadScreenImage(dir_ + "/s.png"));
 }
 
 TEST_F(ScreenImageTest, FailureIsOneWarning) {
@@ -128,7 +89,7 @@ TEST_F(ScreenImageDeathTest, WrittenAtTheEndOfAGraphicsRun) {
       },
       testing::ExitedWithCode(0), "");
   Paint();  // the same picture here, to compare with
-  ExpectScreen(ReadPng(path));
+  ExpectScreen(ReadScreenImage(path));
 }
 
 TEST_F(ScreenImageDeathTest, WrittenAfterARunTimeError) {
@@ -142,7 +103,7 @@ TEST_F(ScreenImageDeathTest, WrittenAfterARunTimeError) {
       },
       testing::ExitedWithCode(2), "run-time error: range check");
   Paint();
-  ExpectScreen(ReadPng(path));
+  ExpectScreen(ReadScreenImage(path));
 }
 
 TEST_F(ScreenImageDeathTest, NotWrittenWithoutGraphics) {
@@ -153,7 +114,7 @@ TEST_F(ScreenImageDeathTest, NotWrittenWithoutGraphics) {
         platform::EndProgram(0);
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_FALSE(ReadPng(path).ok);
+  EXPECT_FALSE(ReadScreenImage(path).ok);
 }
 
 }  // namespace

@@ -1,71 +1,29 @@
 // Whole scripted runs of zentavio on the usage sample: the console bytes,
 // the screen image, the key loop and what reaches the printer.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "platform/runtime.h"
 #include "support/run.h"
+#include "support/screenimage.h"
 #include "support/sjis.h"
 
 namespace {
 
+using testsupport::kImageHeight;
+using testsupport::kImageWidth;
 using testsupport::ReadFile;
+using testsupport::ReadScreenImage;
 using testsupport::RunOptions;
 using testsupport::RunResult;
+using testsupport::ScreenImage;
 using testsupport::Sjis;
-
-constexpr int kWidth = 640, kHeight = 480;
-
-struct Screen {
-  std::vector<std::uint8_t> pixels;  // palette indices, row by row
-  int At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-    return pixels[y * kWidth + x];
-  }
-  bool AnyIn(int colour, int x0, int y0, int x1, int y1) const {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        if (At(x, y) == colour) return true;
-    return false;
-  }
-};
-
-// The palette indices of an indexed 640x480 PNG; empty on any failure.
-Screen ReadScreen(const std::string& path) {
-  platform::DefaultFpEnv scope;
-  Screen screen;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return screen;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::vector<std::uint8_t> pixels(kWidth * kHeight);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return screen;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_image_width(png, info) == kWidth && png_get_image_height(png, info) == kHeight &&
-      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
-    png_set_packing(png);
-    std::vector<png_bytep> rows(kHeight);
-    for (int y = 0; y < kHeight; ++y) rows[y] = pixels.data() + y * kWidth;
-    png_read_image(png, rows.data());
-    screen.pixels = std::move(pixels);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return screen;
-}
 
 const std::string kCrLf = "\r\n";
 const std::string kMainTitle = "main title       usage.dat  '24/03/05 14:07";
@@ -122,8 +80,8 @@ TEST_F(EndToEndTest, UsageSampleConsoleAndScreen) {
   EXPECT_EQ(run.out, UsageRunConsole());
   EXPECT_EQ(Printed(), "<none>");
 
-  const Screen s = ReadScreen(png);
-  ASSERT_EQ(s.pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+  const ScreenImage s = ReadScreenImage(png);
+  ASSERT_EQ(s.pixels.size(), static_cast<std::size_t>(kImageWidth * kImageHeight));
   // Major percent lines on two rows across the paper.
   for (int row : {235, 411, 58, 332, 138}) {
     for (int x = 390; x <= 610; ++x) {
@@ -158,8 +116,8 @@ TEST_F(EndToEndTest, UsageSampleConsoleAndScreen) {
   EXPECT_EQ(s.At(300, 430), 4);  // an empty class along the axis
   // Marks in colour 6 for 42 (33.3 %) and 50 (66.7 %), nothing else.
   int marks = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kImageHeight; ++y) {
+    for (int x = 0; x < kImageWidth; ++x) {
       if (s.At(x, y) != 6) continue;
       ++marks;
       const bool near42 = std::abs(x - 399) <= 2 && std::abs(y - 268) <= 2;
@@ -184,7 +142,7 @@ TEST_F(EndToEndTest, HardcopyPrintsTheScreen) {
             "3\x18");
   EXPECT_EQ(printed.substr(printed.size() - 3), "\n\n\n");
 
-  const Screen s = ReadScreen(png);
+  const ScreenImage s = ReadScreenImage(png);
   ASSERT_FALSE(s.pixels.empty());
   const std::size_t bandSize = 8 + 5 + 1473 + 1;
   for (int band = 0; band < 20; ++band) {
@@ -279,7 +237,7 @@ TEST_F(EndToEndTest, ThousandAndOneValues) {
   EXPECT_EQ(count(Sjis("y[%] が大きすぎる ") + kCrLf), 5u);
   EXPECT_NE(run.out.find("\r\n995 1."), std::string::npos);
   EXPECT_NE(run.out.find("1001 1.164E+2\r\n" + TitleAt20().substr(0, 7)), std::string::npos);
-  const Screen s = ReadScreen(png);
+  const ScreenImage s = ReadScreenImage(png);
   ASSERT_FALSE(s.pixels.empty());
   EXPECT_TRUE(s.AnyIn(6, 390, 40, 610, 430));
   EXPECT_TRUE(s.AnyIn(4, 170, 40, 340, 430));
