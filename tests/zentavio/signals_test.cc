@@ -3,30 +3,22 @@
 // as it was; a printer that fails is warned about once and the run goes on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/runtime.h"
+#include "support/pty.h"
 #include "support/run.h"
 #include "support/sjis.h"
 
-extern char** environ;
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The usage text's sample: three values, no message.
 const std::string kSample =
@@ -48,141 +40,22 @@ const std::string kNoGlyph =
     "  40, 90, 5,  0.5\r\n"
     "  42,50 62\r\n";
 
-// zentavio on a pseudo-terminal, as a user at a terminal starts it.
-class TerminalRun {
+// zentavio on a pseudo-terminal, as a user at a plain terminal starts it.
+class TerminalRun : public testsupport::PtyRun {
  public:
   TerminalRun(const std::string& dataFile, const std::string& dir,
-              const std::vector<std::string>& env = {}) {
-    platform::DefaultFpEnv fpEnv;
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
-      ADD_FAILURE() << "openpty";
-      return;
-    }
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    before_ = Settings();
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) {
-      std::string v = *e;
-      if (v.rfind("ZENTAVIO_", 0) != 0) vars.push_back(v);
-    }
-    vars.insert(vars.end(), {"ZENTAVIO_BEEP=off", "ZENTAVIO_DISPLAY=none", "ZENTAVIO_ENCODING=sjis",
-                             "TERM=vt100"});
-    vars.insert(vars.end(), env.begin(), env.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
-      dup2(slave_, 1);
-      dup2(slave_, 2);
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      std::vector<char*> argv = {const_cast<char*>(ZENTAVIO_BIN),
-                                 const_cast<char*>(dataFile.c_str()), nullptr};
-      std::vector<char*> envp;
-      for (auto& v : vars) envp.push_back(v.data());
-      envp.push_back(nullptr);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-  }
-
-  ~TerminalRun() {
-    if (pid_ > 0 && status_ < 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
-
-  // The terminal's settings as `stty -g` gives them.
-  std::string Settings() {
-    platform::DefaultFpEnv fpEnv;
-    int out[2];
-    if (pipe(out) != 0) return "";
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(slave_, 0);
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string text;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return text;
-  }
-  const std::string& SettingsBefore() const { return before_; }
-
-  // Reads the terminal's output until it holds `text`.
-  bool WaitForOutput(std::string_view text, int seconds = 20) {
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (output_.find(text) == std::string::npos) {
-      if (Clock::now() > deadline || Ended()) return output_.find(text) != std::string::npos;
-      Pump(50);
-    }
-    return true;
-  }
-
-  // Waits until the program has taken the terminal for its keys (no echo)
-  // and has written nothing for a while: it is waiting for a key.
-  bool WaitUntilWaitingForKey(int seconds = 20) {
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline && !Ended()) {
-      size_t size = output_.size();
-      Pump(300);
-      termios t;
-      if (output_.size() == size && tcgetattr(slave_, &t) == 0 && !(t.c_lflag & ECHO)) return true;
-    }
-    return false;
-  }
-
-  void Type(std::string_view keys) {
-    if (write(master_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "typing";
-  }
-  void Signal(int sig) { kill(pid_, sig); }
-
-  // The exit status, 128 + the signal for a run ended by one; -1 when the
-  // run has not ended in time.
-  int Wait(int seconds = 20) {
-    auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (!Ended() && Clock::now() < deadline) Pump(50);
-    return status_;
-  }
-
-  const std::string& Output() const { return output_; }
+              const std::vector<std::string>& env = {})
+      : PtyRun({ZENTAVIO_BIN, dataFile}, Options(dir, env)) {}
 
  private:
-  bool Ended() {
-    if (status_ >= 0) return true;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    Pump(0);
-    return true;
+  static testsupport::PtyOptions Options(const std::string& dir,
+                                         const std::vector<std::string>& env) {
+    testsupport::PtyOptions options;
+    options.dir = dir;
+    options.env = {"ZENTAVIO_ENCODING=sjis", "TERM=vt100"};
+    options.env.insert(options.env.end(), env.begin(), env.end());
+    return options;
   }
-
-  void Pump(int ms) {
-    pollfd fd = {master_, POLLIN, 0};
-    if (poll(&fd, 1, ms) <= 0) return;
-    char buf[4096];
-    ssize_t n = read(master_, buf, sizeof buf);
-    if (n > 0) output_.append(buf, static_cast<size_t>(n));
-  }
-
-  int master_ = -1, slave_ = -1;
-  pid_t pid_ = -1;
-  int status_ = -1;
-  std::string before_;
-  std::string output_;
 };
 
 struct Interrupt {
@@ -211,11 +84,7 @@ void Interrupt_(TerminalRun& run, const Interrupt& how) {
 class SignalsTest : public testing::TestWithParam<Interrupt> {
  protected:
   void SetUp() override {
-    int master, slave;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-      GTEST_SKIP() << "no pseudo-terminal on this machine";
-    close(master);
-    close(slave);
+    if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
     dir_ = testsupport::TempDir();
     testsupport::WriteFile(dir_ + "/SAMPLE.DAT", kSample);
     testsupport::WriteFile(dir_ + "/NOGLYPH.DAT", kNoGlyph);
@@ -229,16 +98,16 @@ class SignalsTest : public testing::TestWithParam<Interrupt> {
 
 TEST_P(SignalsTest, WhileDrawingRestoresTheTerminal) {
   TerminalRun run("NOGLYPH.DAT", dir_);
-  ASSERT_TRUE(run.WaitForOutput(" error Kanji code ")) << run.Output();
-  ASSERT_TRUE(run.WaitUntilWaitingForKey()) << run.Output();
+  ASSERT_TRUE(run.WaitFor(" error Kanji code ")) << run.Output();
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   Interrupt_(run, GetParam());
   ExpectEndedAndRestored(run);
 }
 
 TEST_P(SignalsTest, WhileWaitingForAKeyRestoresTheTerminal) {
   TerminalRun run("SAMPLE.DAT", dir_);
-  ASSERT_TRUE(run.WaitForOutput(kLastListingLine)) << run.Output();
-  ASSERT_TRUE(run.WaitUntilWaitingForKey()) << run.Output();
+  ASSERT_TRUE(run.WaitFor(kLastListingLine)) << run.Output();
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   EXPECT_NE(run.Settings(), run.SettingsBefore()) << "the program should own the terminal now";
   Interrupt_(run, GetParam());
   ExpectEndedAndRestored(run);
@@ -253,8 +122,8 @@ TEST_P(SignalsTest, DuringAHardcopyRestoresTheTerminal) {
   ASSERT_GE(reader, 0);
   fcntl(reader, F_SETPIPE_SZ, 4096);
   TerminalRun run("SAMPLE.DAT", dir_, {"ZENTAVIO_PRINTER=" + fifo});
-  ASSERT_TRUE(run.WaitForOutput(kLastListingLine)) << run.Output();
-  ASSERT_TRUE(run.WaitUntilWaitingForKey()) << run.Output();
+  ASSERT_TRUE(run.WaitFor(kLastListingLine)) << run.Output();
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   run.Type("H");
   // The two line feeds before the bands arrive; the first block of bands
   // then no longer fits into the pipe.

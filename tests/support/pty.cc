@@ -1,0 +1,182 @@
+#include "support/pty.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "platform/runtime.h"
+
+extern char** environ;
+
+namespace testsupport {
+
+using Clock = std::chrono::steady_clock;
+
+bool PtyRun::Available() {
+  int master, slave;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  close(master);
+  close(slave);
+  return true;
+}
+
+PtyRun::PtyRun(const std::vector<std::string>& argv, const PtyOptions& options)
+    : quiet_(options.quiet) {
+  platform::DefaultFpEnv fpEnv;
+  if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "openpty";
+    return;
+  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  tcgetattr(slave_, &before_);
+  sttyBefore_ = Settings();
+  std::vector<std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    bool dropped = v.rfind("ZENTAVIO_", 0) == 0;
+    for (const auto& prefix : options.drop) dropped = dropped || v.rfind(prefix, 0) == 0;
+    if (!dropped) vars.push_back(v);
+  }
+  vars.insert(vars.end(), {"ZENTAVIO_BEEP=off", "ZENTAVIO_DISPLAY=none"});
+  vars.insert(vars.end(), options.env.begin(), options.env.end());
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(slave_, 2);
+    if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(127);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+}
+
+PtyRun::~PtyRun() {
+  if (pid_ > 0 && status_ < 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+std::string PtyRun::Settings() {
+  platform::DefaultFpEnv fpEnv;
+  int out[2];
+  if (pipe(out) != 0) return "";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave_, 0);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execlp("stty", "stty", "-g", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return text;
+}
+
+bool PtyRun::SettingsAsBefore() {
+  termios now;
+  if (tcgetattr(slave_, &now) != 0) return false;
+  return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag &&
+         now.c_lflag == before_.c_lflag && now.c_cflag == before_.c_cflag &&
+         std::memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+}
+
+bool PtyRun::Echoing() {
+  termios now;
+  return tcgetattr(slave_, &now) == 0 && (now.c_lflag & ECHO);
+}
+
+bool PtyRun::WaitFor(std::string_view text, int times, int seconds) {
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (Count(text) < times) {
+    if (Clock::now() > deadline || Ended()) return Count(text) >= times;
+    Pump(50);
+  }
+  return true;
+}
+
+bool PtyRun::WaitingForKey(int seconds) {
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < deadline && !Ended()) {
+    size_t size = output_.size();
+    Pump(static_cast<int>(quiet_.count()));
+    termios t;
+    if (output_.size() == size && tcgetattr(slave_, &t) == 0 && !(t.c_lflag & ECHO)) return true;
+  }
+  return false;
+}
+
+void PtyRun::Type(std::string_view keys) {
+  if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+    ADD_FAILURE() << "typing";
+}
+
+void PtyRun::Signal(int sig) {
+  if (pid_ > 0) kill(pid_, sig);  // never to -1: that is every process
+}
+
+int PtyRun::Wait(int seconds) {
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (!Ended() && Clock::now() < deadline) Pump(50);
+  return status_;
+}
+
+std::string PtyRun::OutputWithoutCr() const {
+  std::string text;
+  for (char c : output_)
+    if (c != '\r') text.push_back(c);
+  return text;
+}
+
+int PtyRun::Count(std::string_view text) const {
+  int n = 0;
+  for (size_t p = output_.find(text); p != std::string::npos; p = output_.find(text, p + 1)) ++n;
+  return n;
+}
+
+bool PtyRun::Ended() {
+  if (status_ >= 0 || pid_ <= 0) return true;  // ended, or never started
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  while (Pump(0)) {
+  }
+  return true;
+}
+
+bool PtyRun::Pump(int ms) {
+  pollfd fd = {master_, POLLIN, 0};
+  if (poll(&fd, 1, ms) <= 0) return false;
+  char buf[4096];
+  ssize_t n = read(master_, buf, sizeof buf);
+  if (n <= 0) return false;
+  output_.append(buf, static_cast<size_t>(n));
+  return true;
+}
+
+}  // namespace testsupport
