@@ -25,12 +25,16 @@ std::int16_t Truncate(double x, const char* who) {
 
 }  // namespace
 
-std::int16_t TruncInt(double x) { return Truncate(x, "value out of range in TruncInt"); }
+std::int16_t TruncInt(double x) {
+  return Truncate(x, "value out of range in TruncInt");
+}
 
 std::int16_t RoundInt(double x) {
   return Truncate(x >= 0 ? x + 0.5 : x - 0.5, "value out of range in RoundInt");
 }
 
-double FloatInt(std::int16_t i) { return static_cast<double>(i); }
+double FloatInt(std::int16_t i) {
+  return static_cast<double>(i);
+}
 
 }  // namespace floating

@@ -17,6 +17,8 @@ inline std::size_t TextLength(Chars text) {
   return n;
 }
 
-inline std::string_view TextView(Chars text) { return {text.data(), TextLength(text)}; }
+inline std::string_view TextView(Chars text) {
+  return {text.data(), TextLength(text)};
+}
 
 }  // namespace platform

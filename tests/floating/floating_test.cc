@@ -14,8 +14,8 @@ TEST(FloatingTest, RoundIntRoundsHalvesAwayFromZero) {
   const struct {
     double x;
     int expected;
-  } cases[] = {{0.5, 1},   {-0.5, -1},       {1.4999, 1},     {-1.5, -2},   {2.5, 3},
-               {-2.5, -3}, {-0.4, 0},        {32767.4, 32767}, {-32767.4, -32767}};
+  } cases[] = {{0.5, 1},   {-0.5, -1}, {1.4999, 1},      {-1.5, -2},        {2.5, 3},
+               {-2.5, -3}, {-0.4, 0},  {32767.4, 32767}, {-32767.4, -32767}};
   for (const auto& c : cases) EXPECT_EQ(RoundInt(c.x), c.expected) << c.x;
 }
 

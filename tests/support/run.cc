@@ -78,11 +78,17 @@ RunResult Run(const std::vector<std::string>& argv, const RunOptions& options) {
     char buf[65536];
     if (fds[0].revents) {
       ssize_t n = read(out[0], buf, sizeof buf);
-      if (n > 0) result.out.append(buf, n); else outOpen = false;
+      if (n > 0)
+        result.out.append(buf, n);
+      else
+        outOpen = false;
     }
     if (fds[1].revents) {
       ssize_t n = read(err[0], buf, sizeof buf);
-      if (n > 0) result.err.append(buf, n); else errOpen = false;
+      if (n > 0)
+        result.err.append(buf, n);
+      else
+        errOpen = false;
     }
     if (in[1] >= 0 && fds[2].revents) {
       ssize_t n = write(in[1], options.input.data() + written, options.input.size() - written);

@@ -14,9 +14,9 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string input;  // standard input (a pipe; closed after it)
+  std::string input;                                     // standard input (a pipe; closed after it)
   std::vector<std::pair<std::string, std::string>> env;  // added or replaced
-  std::string dir;                                        // working directory
+  std::string dir;                                       // working directory
   int timeoutSeconds = 60;
 };
 
