@@ -2,24 +2,20 @@
 // end: the run ends at once, the user is told which step, and the axis
 // shows its first tick only.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <utime.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "platform/runtime.h"
 #include "support/run.h"
+#include "support/screenimage.h"
 #include "support/sjis.h"
 
 namespace {
 
+using testsupport::ScreenImage;
 using testsupport::Sjis;
 
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int kWidth = testsupport::kImageWidth, kHeight = testsupport::kImageHeight;
 
 // Found by fuzzing: hn_max 12345678901 by hndiv 6.8, some 1.8e9 ticks on
 // the histogram's count axis.
@@ -60,49 +56,9 @@ std::string Replaced(std::string s, const std::string& from, const std::string& 
 const std::string kCountAxisOneTick = Replaced(kCountAxisFile, "6.8  88.7", "0  88.7");
 const std::string kValueAxisOneTick = Replaced(kValueAxisFile, ",,.05", ",,0");
 
-struct Screen {
-  std::vector<std::uint8_t> pixels;  // palette indices, row by row
-  int At(int x, int y) const { return pixels[y * kWidth + x]; }
-  int Count(int colour, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) n += At(x, y) == colour;
-    return n;
-  }
-};
-
-// The palette indices of an indexed 640x480 PNG; empty on any failure.
-Screen ReadScreen(const std::string& path) {
-  platform::DefaultFpEnv scope;
-  Screen screen;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return screen;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::vector<std::uint8_t> pixels(kWidth * kHeight);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return screen;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_image_width(png, info) == kWidth && png_get_image_height(png, info) == kHeight &&
-      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
-    png_set_packing(png);
-    std::vector<png_bytep> rows(kHeight);
-    for (int y = 0; y < kHeight; ++y) rows[y] = pixels.data() + y * kWidth;
-    png_read_image(png, rows.data());
-    screen.pixels = std::move(pixels);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return screen;
-}
-
 struct Outcome {
   testsupport::RunResult run;
-  Screen screen;
+  ScreenImage screen;
 };
 
 // One run on the file as a.dat, no keys, the same stamp every time.
@@ -116,7 +72,7 @@ Outcome RunOn(const std::string& bytes) {
   options.timeoutSeconds = 20;
   options.env = {{"TZ", "UTC"}, {"ZENTAVIO_SCREEN", dir + "/screen.png"}};
   Outcome o{testsupport::Run({ZENTAVIO_BIN, "a.dat"}, options), {}};
-  o.screen = ReadScreen(dir + "/screen.png");
+  o.screen = testsupport::ReadScreenImage(dir + "/screen.png");
   return o;
 }
 
@@ -130,7 +86,8 @@ const std::string kDense = Sjis("  目盛りが細かすぎる:");
 const std::string kPrompt = Sjis("     確認 したら、何かタイプせよ ");
 
 // Empty when the two screens agree outside the box.
-std::string DiffersOutside(const Screen& a, const Screen& b, int x0, int y0, int x1, int y1) {
+std::string DiffersOutside(const ScreenImage& a, const ScreenImage& b, int x0, int y0, int x1,
+                           int y1) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       if (x >= x0 && x <= x1 && y >= y0 && y <= y1) continue;

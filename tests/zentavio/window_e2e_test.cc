@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,6 +25,7 @@
 #include "platform/screen.h"
 #include "platform/sdl.h"
 #include "support/run.h"
+#include "support/screenimage.h"
 
 // Last: its macros (Status, Bool, None) must not meet the other headers.
 #if __has_include(<X11/Xlib.h>)
@@ -37,11 +37,12 @@ extern char** environ;
 
 namespace {
 
+using testsupport::ScreenImage;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr int kWidth = 640, kHeight = 480, kScale = 2;
+constexpr int kWidth = testsupport::kImageWidth, kHeight = testsupport::kImageHeight, kScale = 2;
 constexpr auto kPatience = seconds(30);  // for anything that should take a second
 constexpr auto kPollStep = milliseconds(20);
 
@@ -163,40 +164,6 @@ class Child {
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
-
-// One 640x480 screen as palette indices, row by row.
-struct ScreenImage {
-  std::vector<std::uint8_t> pixels;
-  int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * kWidth + x]; }
-};
-
-// The indices of an indexed 640x480 PNG; empty on any failure.
-ScreenImage ReadScreenPng(const std::string& path) {
-  ScreenImage image;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return image;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::vector<std::uint8_t> pixels(kWidth * kHeight);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return image;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_image_width(png, info) == kWidth && png_get_image_height(png, info) == kHeight &&
-      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
-    png_set_packing(png);
-    std::vector<png_bytep> rows(kHeight);
-    for (int y = 0; y < kHeight; ++y) rows[y] = pixels.data() + y * kWidth;
-    png_read_image(png, rows.data());
-    image.pixels = std::move(pixels);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return image;
-}
 
 // "" when the window's picture is the screen at the scale through the
 // palette, else where it differs first and in how many pixels.
@@ -447,7 +414,7 @@ class WindowEndToEndTest : public testing::Test {
     EXPECT_FALSE(Exists(prn_)) << what << " printed";
     EXPECT_TRUE(ListingDone(testsupport::ReadFile(out_), kUsageLastLine));
 
-    const ScreenImage screen = ReadScreenPng(png_);
+    const ScreenImage screen = testsupport::ReadScreenImage(png_);
     ASSERT_EQ(screen.pixels.size(), static_cast<std::size_t>(kWidth * kHeight))
         << "no indexed 640x480 screen image after " << what;
     EXPECT_EQ(CompareShot(shot, screen), "");
@@ -501,7 +468,7 @@ TEST_P(WindowHardcopyTest, WindowShowsTheScreenHPrintsItAnotherKeyEnds) {
   const std::string out = testsupport::ReadFile(out_);
   EXPECT_TRUE(ListingDone(out, c.lastLine)) << "the console does not end with the listing";
 
-  const ScreenImage screen = ReadScreenPng(png_);
+  const ScreenImage screen = testsupport::ReadScreenImage(png_);
   ASSERT_EQ(screen.pixels.size(), static_cast<std::size_t>(kWidth * kHeight))
       << "no indexed 640x480 screen image";
   long drawn = 0;
