@@ -7,13 +7,20 @@
 # checks run on this machine (apt-get install, then dpkg -r).
 #
 # Settings: ZENTAVIO_RELEASE_BUILD (build directory, default build-release),
-# ZENTAVIO_DEBIAN_MIRROR (default http://deb.debian.org/debian),
+# ZENTAVIO_DEBIAN_MIRROR (default: the first Debian archive in this machine's
+# apt sources),
 # ZENTAVIO_DEBROOT_CACHE (the clean root is made once and kept here as a tar).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZENTAVIO_RELEASE_BUILD:-$top/build-release}
 dist=$top/out
-mirror=${ZENTAVIO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# The archive apt already uses here, so the clean root comes from the same place.
+apt_mirror() {
+  { grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}' || true
+    grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list | awk '{print $2}' || true
+  } | grep -v -e security -e updates | head -n 1 || true
+}
+mirror=${ZENTAVIO_DEBIAN_MIRROR:-$(apt_mirror)}
 cache=${ZENTAVIO_DEBROOT_CACHE:-/var/cache/zentavio-release}
 method=chroot
 [ "${1:-}" = "--host" ] && method=host
@@ -104,7 +111,7 @@ make_root() {  # make_root DIR: a clean Debian root in DIR, from the cache when 
 in_chroot() {
   local root=$work/root
   make_root "$root" || return 1
-  mount -t proc proc "$root/proc" 2>/dev/null && trap 'umount "$work/root/proc" 2>/dev/null; rm -rf "$work"' EXIT
+  mount -t proc proc "$root/proc" 2>/dev/null && trap 'umount "$work/root/proc" 2>/dev/null || true; rm -rf "$work"' EXIT
   cp -a "$work/check" "$root/check"
   mkdir -p "$root/got"
   say "installing into a clean root"
