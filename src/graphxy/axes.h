@@ -19,6 +19,11 @@ int Length(platform::Chars text);
 void DrawLabel(int x, int y, platform::Chars text);
 void DrawTitle(int x, int y, platform::Chars text);
 
+// The mark of an X tick at px: a grid line across the frame or a short tick.
+void XTickMark(double px, double bottom, double top, bool gridLines);
+// The mark of a Y tick at py on the graph's frame, on the labels' side.
+void YTickMark(double py);
+
 // The X title centred under the frame, 23 rows below its bottom edge.
 void DrawXTitle(double left, double right, int labelRow, platform::Chars title);
 

@@ -35,6 +35,25 @@ void DrawXTitle(double left, double right, int labelRow, platform::Chars title) 
   DrawTitle(floating::RoundInt(left) + w / 2 - 8 * Length(title) / 2, labelRow + 23, title);
 }
 
+void XTickMark(double px, double bottom, double top, bool gridLines) {
+  if (gridLines) {
+    mygrapha::ClampedLine(kAxisColour, px, bottom, px, top);
+  } else {
+    mygrapha::ThickLine(kAxisColour, px, bottom, px, bottom - 5);
+  }
+}
+
+void YTickMark(double py) {
+  const GraphState& g = graph;
+  if (g.gridLines) {
+    mygrapha::ClampedLine(kAxisColour, g.left, py, g.right, py);
+  } else if (g.yLabelsLeft) {
+    mygrapha::ThickLine(kAxisColour, g.left, py, g.left + 5, py);
+  } else {
+    mygrapha::ThickLine(kAxisColour, g.right, py, g.right - 5, py);
+  }
+}
+
 }  // namespace axes
 
 namespace {
@@ -52,11 +71,7 @@ struct XTicks {
 
   void Tick(double v) const {
     const double px = f.xOffset + f.xScale * v;
-    if (gridLines) {
-      mygrapha::ClampedLine(kAxisColour, px, f.bottom, px, f.top);
-    } else {
-      mygrapha::ThickLine(kAxisColour, px, f.bottom, px, f.bottom - 5);
-    }
+    axes::XTickMark(px, f.bottom, f.top, gridLines);
     if (v == 0) {
       axes::DrawLabel(RoundInt(px) - 3, labelRow + 6, kZero);
       return;
@@ -75,13 +90,7 @@ struct XTicks {
 void YTick(double v, bool wholeStep) {
   const GraphState& g = graph;
   const double py = g.yOffset - g.yScale * v;
-  if (g.gridLines) {
-    mygrapha::ClampedLine(kAxisColour, g.left, py, g.right, py);
-  } else if (g.yLabelsLeft) {
-    mygrapha::ThickLine(kAxisColour, g.left, py, g.left + 5, py);
-  } else {
-    mygrapha::ThickLine(kAxisColour, g.right, py, g.right - 5, py);
-  }
+  axes::YTickMark(py);
   char label[11];
   if (wholeStep) {
     IntLabel(v, label);

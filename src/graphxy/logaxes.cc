@@ -70,11 +70,7 @@ void LogXAxis() {
   while (s.v <= g.xMax * 1.001) {
     const double px = g.xOffset + g.xScale * std::log10(s.v);
     if (px >= g.left) {
-      if (g.gridLines) {
-        mygrapha::ClampedLine(kAxisColour, px, g.bottom, px, g.top);
-      } else {
-        mygrapha::ThickLine(kAxisColour, px, g.bottom, px, g.bottom - 5);
-      }
+      axes::XTickMark(px, g.bottom, g.top, g.gridLines);
       char label[16];
       RealLabel(s.v, 2, label);
       axes::DrawLabel(RoundInt(px) - 8 * axes::Length(label) / 2, labelRow + 6, label);
@@ -91,13 +87,7 @@ void LogYAxis() {
   while (s.v <= g.yMax) {
     const double py = g.yOffset - g.yScale * std::log10(s.v);
     if (py < g.bottom) {
-      if (g.gridLines) {
-        mygrapha::ClampedLine(kAxisColour, g.left, py, g.right, py);
-      } else if (g.yLabelsLeft) {
-        mygrapha::ThickLine(kAxisColour, g.left, py, g.left + 5, py);
-      } else {
-        mygrapha::ThickLine(kAxisColour, g.right, py, g.right - 5, py);
-      }
+      axes::YTickMark(py);
       char label[21];
       RealLabel(s.v, 3, label);
       const int x = g.yLabelsLeft ? RoundInt(g.left) - 8 * axes::Length(label) - 3
