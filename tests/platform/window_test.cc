@@ -91,23 +91,12 @@ TEST_F(HeadlessWindowDeathTest, DisplayThatCannotBeReachedFallsBackToHeadless) {
       testing::ExitedWithCode(0), "");
 }
 
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
 // Under a virtual X server: the window shows the screen at its scale, keeps
 // its aspect when resized, takes keys as a PC keyboard gives them, and closing
 // it ends the run with status 0. The probe reports each check on a line.
 TEST(WindowXvfbTest, ShowsTheScreenTakesKeysAndCloses) {
   for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
-    if (FindProgram(tool).empty())
+    if (testsupport::FindProgram(tool).empty())
       GTEST_SKIP() << tool << " is missing: the window test needs xvfb-run (xvfb), xdotool and "
                    << "import (ImageMagick)";
   }
@@ -115,7 +104,7 @@ TEST(WindowXvfbTest, ShowsTheScreenTakesKeysAndCloses) {
   options.env = {{"ZENTAVIO_DISPLAY", "auto"}, {"ZENTAVIO_SCALE", ""}};
   options.timeoutSeconds = 120;
   testsupport::RunResult r =
-      testsupport::Run({FindProgram("xvfb-run"), "-a", "-s", "-screen 0 1600x1200x24",
+      testsupport::Run({testsupport::FindProgram("xvfb-run"), "-a", "-s", "-screen 0 1600x1200x24",
                         WINDOW_PROBE_BIN, testsupport::TempDir()},
                        options);
   EXPECT_EQ(r.status, 0) << r.out << r.err;

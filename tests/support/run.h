@@ -24,6 +24,9 @@ struct RunOptions {
 // ZENTAVIO_DISPLAY=none unless the options say otherwise.
 RunResult Run(const std::vector<std::string>& argv, const RunOptions& options = {});
 
+// The path of an executable found on PATH, or "" when there is none.
+std::string FindProgram(const std::string& name);
+
 // A new empty directory under the test's temporary directory.
 std::string TempDir();
 void WriteFile(const std::string& path, const std::string& bytes);

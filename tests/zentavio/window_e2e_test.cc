@@ -52,17 +52,6 @@ constexpr std::size_t kHardcopySize = 5 + 20 * (8 + 5 + 491 * 3 + 1);
 static_assert(kHardcopySize == 29745);
 constexpr std::size_t kPrintedSize = 2 + kHardcopySize + 2;
 
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -253,7 +242,7 @@ class WindowEndToEndTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-      if (FindProgram(tool).empty())
+      if (testsupport::FindProgram(tool).empty())
         GTEST_SKIP() << tool << " is missing: the window test needs Xvfb (xvfb), xdotool and "
                      << "import (ImageMagick)";
     }
@@ -261,8 +250,8 @@ class WindowEndToEndTest : public testing::Test {
     void* sdl = dlopen(platform::kSdlLibrary, RTLD_LAZY | RTLD_LOCAL);
     if (!sdl) GTEST_SKIP() << platform::kSdlLibrary << " is missing: zentavio opens no window";
     dlclose(sdl);
-    xdotool_ = FindProgram("xdotool");
-    import_ = FindProgram("import");
+    xdotool_ = testsupport::FindProgram("xdotool");
+    import_ = testsupport::FindProgram("import");
     dir_ = testsupport::TempDir();
     StartXServer();
   }
@@ -277,8 +266,8 @@ class WindowEndToEndTest : public testing::Test {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     const std::string log = dir_ + "/xvfb.log";
-    xServer_ = Child(Spawn({FindProgram("Xvfb"), "-displayfd", "3", "-nolisten", "tcp", "-noreset",
-                            "-screen", "0", "1600x1200x24"},
+    xServer_ = Child(Spawn({testsupport::FindProgram("Xvfb"), "-displayfd", "3", "-nolisten", "tcp",
+                            "-noreset", "-screen", "0", "1600x1200x24"},
                            ChildEnvironment({}), "", "/dev/null", log, fds[1]));
     close(fds[1]);
     std::string number;
