@@ -10,13 +10,40 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick
   file man-db
+  # exact-arithmetic reference and the other processors
+  libmpfr-dev qemu-user-static g++-aarch64-linux-gnu
+  libpng-dev:arm64 zlib1g-dev:arm64 libsdl2-dev:arm64
+  emscripten node-acorn
+  # terminal images
+  libsixel-dev libsixel-bin xterm
+  # the page in a real browser
+  chromium
+  # normality statistics and their reference figures
+  libboost-math-dev r-base-core r-cran-nortest
+  # packaging
+  debhelper lintian devscripts
 )
 
 missing=()
+native=$(dpkg --print-architecture)
+installed() {
+  # An unqualified name must be installed for this machine's own architecture
+  # (or for all): another architecture's copy does not count.
+  case $1 in
+    *:*) dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed' ;;
+    *) dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+      grep -Eq "^($native|all) install ok installed" ;;
+  esac
+}
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+
+need_arm64=0
+for p in "${missing[@]}"; do
+  case $p in *:arm64) need_arm64=1 ;; esac
+done
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
@@ -28,6 +55,9 @@ else
 fi
 
 echo "bootstrap: installing ${missing[*]}"
+if [ $need_arm64 -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  "${as_root[@]}" dpkg --add-architecture arm64
+fi
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   "${missing[@]}" >/dev/null

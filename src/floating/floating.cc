@@ -1,6 +1,6 @@
 #include "floating/floating.h"
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace floating {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "floating/floating.h"
 #include "mygrapha/mygrapha.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace graphxy {
 

@@ -7,7 +7,7 @@
 
 #include "floating/floating.h"
 #include "graphxy/strings.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "realconv/realconv.h"
 
 namespace graphxy {

@@ -7,7 +7,7 @@
 #include "graphxy/labels.h"
 #include "graphxy/text.h"
 #include "mygrapha/mygrapha.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace graphxy {
 

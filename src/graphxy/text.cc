@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/font.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "platform/console/console.h"
+#include "platform/screen/font.h"
+#include "platform/input/keyboard.h"
+#include "platform/runtime/runtime.h"
+#include "platform/screen/screen.h"
 
 namespace graphxy {
 namespace {

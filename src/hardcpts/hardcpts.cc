@@ -1,10 +1,10 @@
 #include "hardcpts/hardcpts.h"
 
-#include "platform/keyboard.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "zentavio/stderr.h"
+#include "platform/input/keyboard.h"
+#include "platform/devices/printer.h"
+#include "platform/runtime/runtime.h"
+#include "platform/screen/screen.h"
+#include "stderr/stderr.h"
 
 namespace hardcpts {
 

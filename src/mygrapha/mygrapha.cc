@@ -1,8 +1,8 @@
 #include "mygrapha/mygrapha.h"
 
 #include "floating/floating.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "platform/runtime/runtime.h"
+#include "platform/screen/screen.h"
 
 namespace mygrapha {
 

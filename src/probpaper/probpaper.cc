@@ -9,13 +9,13 @@
 #include "graphxy/labels.h"
 #include "graphxy/text.h"
 #include "mygrapha/mygrapha.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "platform/console/console.h"
+#include "platform/input/keyboard.h"
+#include "platform/runtime/runtime.h"
+#include "platform/screen/screen.h"
 #include "probpaper/waitmessage.h"
 #include "realconv/consolenum.h"
-#include "zentavio/ibmscree.h"
+#include "ibmscree/ibmscree.h"
 
 namespace probpaper {
 

@@ -1,8 +1,8 @@
 #include "probpaper/waitmessage.h"
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "zentavio/ibmscree.h"
+#include "platform/console/console.h"
+#include "platform/input/keyboard.h"
+#include "ibmscree/ibmscree.h"
 
 namespace probpaper {
 namespace {

@@ -1,10 +1,10 @@
 #include "zentavio/drawing.h"
 
 #include "hardcpts/hardcpts.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/input/keyboard.h"
 #include "probpaper/probpaper.h"
-#include "zentavio/ibmscree.h"
+#include "ibmscree/ibmscree.h"
 
 namespace zentavio {
 

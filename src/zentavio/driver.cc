@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "realconv/consolenum.h"
 #include "zentavio/drawing.h"
 #include "zentavio/loader.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "graphxy/axes.h"
-#include "platform/console.h"
-#include "platform/runtime.h"
-#include "platform/terminal.h"
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
+#include "platform/input/terminal.h"
 #include "probpaper/waitmessage.h"
 #include "realconv/consolenum.h"
 

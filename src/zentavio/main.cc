@@ -1,4 +1,4 @@
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "zentavio/driver.h"
 
 int main(int argc, char** argv) {

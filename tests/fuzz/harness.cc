@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace fuzzharness {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "harness.h"
-#include "platform/keyboard.h"
-#include "platform/terminal.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/terminal.h"
 #include "zentavio/dataset.h"
 #include "zentavio/loader.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/font.h"
-#include "platform/screen.h"
+#include "platform/screen/font.h"
+#include "platform/screen/screen.h"
 
 namespace glyphtest {
 

@@ -10,9 +10,9 @@
 
 #include "graphxy/glyphs.h"
 #include "graphxy/graphxy.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/console/console.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
 
 namespace graphtest {
 

@@ -6,7 +6,7 @@
 
 #include "graphxy/graphfixture.h"
 #include "mygrapha/pixels.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 #include "support/sjis.h"
 
 namespace {

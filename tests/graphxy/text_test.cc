@@ -5,9 +5,9 @@
 #include <string>
 
 #include "graphxy/glyphs.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/console/console.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
 #include "support/sjis.h"
 
 namespace {

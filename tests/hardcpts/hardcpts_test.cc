@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/printer.h"
-#include "platform/screen.h"
+#include "platform/input/keyboard.h"
+#include "platform/devices/printer.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mygrapha/pixels.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace {
 

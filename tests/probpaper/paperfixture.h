@@ -11,9 +11,9 @@
 
 #include "graphxy/graphxy.h"
 #include "mygrapha/mygrapha.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/console/console.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
 #include "probpaper/probpaper.h"
 #include "support/sjis.h"
 

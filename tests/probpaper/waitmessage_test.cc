@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 #include "support/sjis.h"
 #include "zentavio/console_capture.h"
 

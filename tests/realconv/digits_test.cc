@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "realconv/consolenum.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 extern char** environ;
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace testsupport {
 

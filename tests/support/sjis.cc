@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace testsupport {
 

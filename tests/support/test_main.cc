@@ -5,7 +5,7 @@
 #include <cfenv>
 #include <cstdlib>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "support/run.h"
 #include "support/sjis.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
 
 namespace testsupport {
 

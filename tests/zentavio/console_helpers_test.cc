@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "support/run.h"
 #include "zentavio/console_capture.h"
-#include "zentavio/ibmscree.h"
-#include "zentavio/stderr.h"
+#include "ibmscree/ibmscree.h"
+#include "stderr/stderr.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/terminal.h"
+#include "platform/input/keyboard.h"
+#include "platform/runtime/runtime.h"
+#include "platform/input/terminal.h"
 #include "support/run.h"
 #include "support/sjis.h"
 #include "zentavio/console_capture.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "support/pty.h"
 #include "support/run.h"
 #include "support/sjis.h"

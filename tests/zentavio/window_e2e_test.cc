@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/sdl.h"
+#include "platform/runtime/runtime.h"
+#include "platform/screen/screen.h"
+#include "platform/sdl/sdl.h"
 #include "support/run.h"
 #include "support/screenimage.h"
 

@@ -1,0 +1,36 @@
+// The console: the standard output and the standard error of the run.
+// Text is Shift-JIS bytes; redirected, it leaves byte for byte.
+#pragma once
+
+#include <string_view>
+
+#include "platform/input/terminal.h"
+
+namespace platform {
+
+// Text of the system or of the data file. On a terminal it can never act as
+// a control sequence; in a UTF-8 terminal it shows as UTF-8.
+void ConsoleWrite(std::string_view bytes);
+inline void ConsoleWriteByte(char c) {
+  ConsoleWrite(std::string_view(&c, 1));
+}
+
+// One byte of the system's own control sequences (the cursor position
+// sequence), passed to the terminal as it is.
+void ConsoleControl(char c);
+
+// Everything written so far leaves (before every wait for a key, at every end).
+void ConsoleFlush();
+
+// The standard error, unbuffered; text as for ConsoleWrite.
+void ErrWrite(std::string_view bytes);
+
+// While graphics mode is on, the screen also shows every console byte.
+using ConsoleScreenSink = void (*)(unsigned char byte);
+void SetConsoleScreenSink(ConsoleScreenSink sink);
+
+// For tests: how text leaves on the standard output and the standard error,
+// instead of what the handles and ZENTAVIO_ENCODING say.
+void SetConsoleModes(TextMode out, TextMode err);
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+#include "platform/devices/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kChunk = 4096;
+constexpr const char* kDefaultTarget = "zentavio.prn";
+
+struct PrinterState {
+  std::string* memory = nullptr;
+  std::string target;   // as named, for the warning
+  std::string pending;  // bytes not yet handed to the target
+  int fd = -1;
+  pid_t command = -1;   // the pipe command, while it runs
+  bool failed = false;  // the target is lost for this run: bytes are dropped
+  bool warned = false;
+  bool hookAdded = false;
+};
+PrinterState printer;
+
+void Warn(const std::string& what) {
+  if (printer.warned) return;
+  printer.warned = true;
+  ErrWrite(std::string(ProgramName()) + ": printer: " + what + "\n");
+}
+
+void Fail(const std::string& what) {
+  Warn(what);
+  printer.failed = true;
+  printer.pending.clear();
+}
+
+void OnExit() {
+  PrinterClose();
+}
+
+std::string TargetName() {
+  const char* name = std::getenv("ZENTAVIO_PRINTER");
+  return name && *name ? name : kDefaultTarget;
+}
+
+// A command of "|COMMAND" reads the bytes on its standard input.
+bool StartCommand(const std::string& command) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  char sh[] = "sh", dashC[] = "-c";
+  std::string text = command;
+  char* argv[] = {sh, dashC, text.data(), nullptr};
+  pid_t pid;
+  int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (rc != 0) {
+    close(fds[1]);
+    errno = rc;
+    return false;
+  }
+  printer.fd = fds[1];
+  printer.command = pid;
+  return true;
+}
+
+void Open() {
+  printer.target = TargetName();
+  if (!printer.hookAdded) {
+    printer.hookAdded = true;
+    AddExitHook(OnExit);
+  }
+  if (printer.target[0] == '|') {
+    std::string command = printer.target.substr(1);
+    if (command.find_first_not_of(" \t") == std::string::npos) {
+      Fail("no command after '|' in ZENTAVIO_PRINTER");
+    } else if (!StartCommand(command)) {
+      Fail("cannot run '" + command + "': " + std::strerror(errno));
+    }
+    return;
+  }
+  printer.fd = open(printer.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (printer.fd < 0) Fail("cannot open '" + printer.target + "': " + std::strerror(errno));
+}
+
+void WritePending() {
+  if (printer.pending.empty() || printer.failed) return;
+  if (printer.fd < 0) Open();
+  if (printer.failed) return;
+  // A pipe command that has gone must not end the run.
+  struct sigaction ignore = {}, previous;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previous);
+  const char* p = printer.pending.data();
+  std::size_t left = printer.pending.size();
+  while (left > 0) {
+    ssize_t n = write(printer.fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail("cannot write to '" + printer.target + "': " + std::strerror(n < 0 ? errno : EIO));
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+  printer.pending.clear();
+}
+
+}  // namespace
+
+void PrinterByte(std::uint8_t byte) {
+  if (printer.memory) {
+    printer.memory->push_back(static_cast<char>(byte));
+    return;
+  }
+  if (printer.failed) return;
+  if (printer.fd < 0) Open();
+  if (printer.failed) return;
+  printer.pending.push_back(static_cast<char>(byte));
+  if (printer.pending.size() >= kChunk) WritePending();
+}
+
+void PrinterFlush() {
+  WritePending();
+}
+
+void PrinterToMemory(std::string* sink) {
+  WritePending();
+  printer.memory = sink;
+}
+
+void PrinterClose() {
+  WritePending();
+  if (printer.fd >= 0) {
+    close(printer.fd);
+    printer.fd = -1;
+  }
+  if (printer.command > 0) {
+    int status = 0;
+    pid_t pid;
+    do {
+      pid = waitpid(printer.command, &status, 0);
+    } while (pid < 0 && errno == EINTR);
+    printer.command = -1;
+    std::string command = printer.target.substr(1);
+    if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      Warn("'" + command + "' ended with status " + std::to_string(WEXITSTATUS(status)));
+    } else if (pid > 0 && WIFSIGNALED(status)) {
+      Warn("'" + command + "' ended by signal " + std::to_string(WTERMSIG(status)));
+    }
+  }
+}
+
+void ResetPrinter() {
+  PrinterClose();
+  bool hookAdded = printer.hookAdded;
+  printer = PrinterState{};
+  printer.hookAdded = hookAdded;
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/devices/speaker.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+#include "platform/sdl/sdl.h"
+
+namespace platform {
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr std::int16_t kAmplitude = 4000;
+
+enum class Voice { kUnknown, kSound, kBell, kSilent };
+
+struct SpeakerState {
+  Voice voice = Voice::kUnknown;
+  SDL_AudioDeviceID device = 0;
+  int rate = kSampleRate;
+  bool closeHooked = false;
+};
+SpeakerState speaker;
+
+// The sound device is opened only when the first tone is wanted. SDL's own
+// threads start here, inside the default environment, and keep it.
+bool OpenSound() {
+  return InDefaultFpEnv([] {
+    if (!Sdl()) return false;  // no SDL library: as with no sound device
+    if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = nullptr;  // queued: nothing of ours runs on SDL's thread
+    speaker.device = Sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (speaker.device == 0) {
+      Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    speaker.rate = have.freq;
+    Sdl()->PauseAudioDevice(speaker.device, 0);
+    return true;
+  });
+}
+
+// At the end the device is let go cleanly (a file driver gets its last bytes).
+void CloseSound() {
+  InDefaultFpEnv([] {
+    if (speaker.device != 0 && Sdl()->WasInit(SDL_INIT_AUDIO) != 0) {
+      Sdl()->CloseAudioDevice(speaker.device);
+      Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  });
+  speaker.device = 0;
+}
+
+bool Bell() {
+  int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool rang = write(fd, "\a", 1) == 1;
+  close(fd);
+  return rang;
+}
+
+// A square wave in integer arithmetic: whole half-periods at the device's rate.
+std::vector<std::int16_t> SquareWave(int hertz, int milliseconds, int rate) {
+  long count = static_cast<long>(rate) * milliseconds / 1000;
+  std::vector<std::int16_t> samples(static_cast<size_t>(count));
+  for (long i = 0; i < count; ++i) {
+    long halfPeriods = i * 2 * hertz / rate;
+    samples[static_cast<size_t>(i)] = halfPeriods % 2 == 0 ? kAmplitude : -kAmplitude;
+  }
+  return samples;
+}
+
+bool PlaySound(int hertz, int milliseconds) {
+  // The window's end quits SDL as a whole; the device then has to open again.
+  if (speaker.device != 0 && InDefaultFpEnv([] { return Sdl()->WasInit(SDL_INIT_AUDIO) == 0; }))
+    speaker.device = 0;
+  if (speaker.device == 0) {
+    if (!OpenSound()) return false;
+    if (!speaker.closeHooked) AddExitHook(CloseSound);
+    speaker.closeHooked = true;
+  }
+  std::vector<std::int16_t> samples = SquareWave(hertz, milliseconds, speaker.rate);
+  return InDefaultFpEnv([&] {
+    return Sdl()->QueueAudio(speaker.device, samples.data(),
+                             static_cast<Uint32>(samples.size() * sizeof samples[0])) == 0;
+  });
+}
+
+void Pause(int milliseconds) {
+  timespec t{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0) {
+  }
+}
+
+}  // namespace
+
+void Tone(int hertz, int milliseconds) {
+  const char* beep = std::getenv("ZENTAVIO_BEEP");
+  if (beep && std::strcmp(beep, "off") == 0) return;
+  if (hertz > 0 && milliseconds > 0) {
+    if (speaker.voice == Voice::kUnknown || speaker.voice == Voice::kSound) {
+      if (PlaySound(hertz, milliseconds))
+        speaker.voice = Voice::kSound;
+      else
+        speaker.voice = Voice::kUnknown;
+    }
+    if (speaker.voice == Voice::kUnknown)
+      speaker.voice = Bell() ? Voice::kBell : Voice::kSilent;
+    else if (speaker.voice == Voice::kBell)
+      Bell();
+  }
+  if (milliseconds > 0) Pause(milliseconds);
+}
+
+}  // namespace platform

@@ -1,0 +1,185 @@
+#include "platform/input/keyboard.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
+#include "platform/input/terminal.h"
+#include "platform/display/window.h"
+
+namespace platform {
+namespace {
+
+// After ESC, how long the rest of an arrow or function key may take.
+constexpr int kEscapeWaitMs = 50;
+constexpr int kWindowPollMs = 10;
+
+enum class KeySource { kScript, kTerminal, kFake };
+
+struct KeyboardState {
+  bool started = false;
+  KeySource source = KeySource::kScript;
+  std::deque<unsigned char> waiting;  // typed, seen by a poll
+  std::deque<unsigned char> atWaits;  // fake scripted keys
+  bool inputEnded = false;            // nothing more comes from the standard input
+  std::string terminalBytes;          // the start of an escape sequence
+};
+KeyboardState keyboard;
+
+// Apart from the rest: the signal-safe exit hook reads it.
+struct TerminalSettings {
+  termios saved;
+  volatile sig_atomic_t changed = 0;
+};
+TerminalSettings terminalSettings;
+
+void RestoreTerminal() {
+  if (!terminalSettings.changed) return;
+  terminalSettings.changed = 0;
+  // Keys typed for the program must not reach the shell.
+  tcflush(0, TCIFLUSH);
+  tcsetattr(0, TCSANOW, &terminalSettings.saved);
+}
+
+bool RawTerminal() {
+  if (isatty(0) != 1 || tcgetattr(0, &terminalSettings.saved) != 0) return false;
+  termios raw = terminalSettings.saved;
+  raw.c_lflag &= ~(ICANON | ECHO | ECHONL);
+  raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);  // Enter is CR, as on the PC
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  AddExitHook(RestoreTerminal, true);
+  terminalSettings.changed = 1;
+  if (tcsetattr(0, TCSANOW, &raw) != 0) {
+    terminalSettings.changed = 0;
+    return false;
+  }
+  return true;
+}
+
+void Start() {
+  if (keyboard.started) return;
+  keyboard.started = true;
+  keyboard.source = RawTerminal() ? KeySource::kTerminal : KeySource::kScript;
+}
+
+// Waits up to `ms` (-1: for ever) for the standard input to be readable.
+bool InputReady(int ms) {
+  pollfd fd = {0, POLLIN, 0};
+  int r = poll(&fd, 1, ms);
+  return r > 0;
+}
+
+// Reads what the terminal has; false at its end.
+bool ReadTerminalBytes() {
+  char buffer[64];
+  ssize_t n = read(0, buffer, sizeof buffer);
+  if (n > 0) {
+    keyboard.terminalBytes.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  keyboard.inputEnded = true;
+  return false;
+}
+
+void TakeTerminalKeys(int ms) {
+  if (!InputReady(ms)) return;
+  if (!ReadTerminalBytes() && keyboard.terminalBytes.empty()) return;
+  std::vector<unsigned char> keys;
+  DecodeTerminalKeys(keyboard.terminalBytes, false, keys);
+  while (!keyboard.terminalBytes.empty()) {
+    // A cut-off sequence: the rest follows at once, or it was a lone Esc.
+    bool more = !keyboard.inputEnded && InputReady(kEscapeWaitMs) && ReadTerminalBytes();
+    DecodeTerminalKeys(keyboard.terminalBytes, !more, keys);
+  }
+  keyboard.waiting.insert(keyboard.waiting.end(), keys.begin(), keys.end());
+}
+
+bool ScriptedKey(int ms, unsigned char& key) {
+  if (!InputReady(ms)) return false;
+  ssize_t n = read(0, &key, 1);
+  if (n == 1) return true;
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) keyboard.inputEnded = true;
+  return false;
+}
+
+unsigned char PopWaiting() {
+  unsigned char key = keyboard.waiting.front();
+  keyboard.waiting.pop_front();
+  return key;
+}
+
+}  // namespace
+
+bool KeyWaiting() {
+  Start();
+  if (WindowOpen()) PumpWindow();
+  if (keyboard.source == KeySource::kTerminal && !keyboard.inputEnded && keyboard.waiting.empty())
+    TakeTerminalKeys(0);
+  return !keyboard.waiting.empty();
+}
+
+unsigned char ReadKey(unsigned char atEnd) {
+  Start();
+  ConsoleFlush();
+  if (WindowOpen()) RefreshWindow(true);
+  for (;;) {
+    bool window = WindowOpen();
+    if (window) PumpWindow();
+    if (!keyboard.waiting.empty()) return PopWaiting();
+    int ms = window ? kWindowPollMs : -1;
+    switch (keyboard.source) {
+      case KeySource::kFake:
+        if (!keyboard.atWaits.empty()) {
+          unsigned char key = keyboard.atWaits.front();
+          keyboard.atWaits.pop_front();
+          return key;
+        }
+        keyboard.inputEnded = true;
+        break;
+      case KeySource::kScript:
+        if (!keyboard.inputEnded) {
+          unsigned char key;
+          if (ScriptedKey(ms, key)) return key;
+          continue;
+        }
+        break;
+      case KeySource::kTerminal:
+        if (!keyboard.inputEnded) {
+          TakeTerminalKeys(ms);
+          continue;
+        }
+        break;
+    }
+    // No key can come from the input any more: only the window can give one.
+    if (!window) return atEnd;
+    WaitWindow(kWindowPollMs);
+  }
+}
+
+void DiscardWaitingKeys() {
+  while (KeyWaiting()) keyboard.waiting.clear();
+}
+
+void PushKey(unsigned char key) {
+  keyboard.waiting.push_back(key);
+}
+
+void UseFakeKeys(std::string_view waiting, std::string_view atWaits) {
+  keyboard = KeyboardState{};
+  keyboard.started = true;
+  keyboard.source = KeySource::kFake;
+  keyboard.waiting.assign(waiting.begin(), waiting.end());
+  keyboard.atWaits.assign(atWaits.begin(), atWaits.end());
+}
+
+}  // namespace platform

@@ -1,0 +1,203 @@
+#include "platform/runtime/runtime.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console/console.h"
+
+namespace platform {
+namespace {
+
+constexpr int kTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
+constexpr int kMaxHooks = 16;
+
+struct RuntimeState {
+  const char* programName = "zentavio";
+  ExitHook hooks[kMaxHooks] = {};
+  bool signalSafe[kMaxHooks] = {};
+  volatile sig_atomic_t hookCount = 0;
+  volatile sig_atomic_t ending = 0;
+  RunTimeErrorTrap trap = nullptr;
+  EndProgramTrap endTrap = nullptr;
+};
+RuntimeState state;
+
+void RunHooks(bool signalOnly) {
+  while (state.hookCount > 0) {
+    int i = state.hookCount - 1;
+    state.hookCount = i;
+    if (!signalOnly || state.signalSafe[i]) state.hooks[i]();
+  }
+}
+
+void WriteRaw(int fd, const char* s) {
+  size_t n = std::strlen(s);
+  while (n > 0) {
+    ssize_t w = write(fd, s, n);
+    if (w <= 0) return;
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+const char* FpeText(int code) {
+  switch (code) {
+    case FPE_FLTDIV:
+    case FPE_INTDIV:
+      return "division by zero";
+    case FPE_FLTOVF:
+    case FPE_INTOVF:
+      return "floating-point overflow";
+    case FPE_FLTUND:
+      return "floating-point underflow";
+    case FPE_FLTINV:
+      return "invalid floating-point operation";
+    default:
+      return "floating-point fault";
+  }
+}
+
+void OnFpe(int, siginfo_t* info, void*) {
+  // The handler runs with the traps masked; leave them masked while
+  // the exit hooks format and write.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  fedisableexcept(kTraps);
+  RunTimeError(FpeText(info ? info->si_code : 0));
+}
+
+void OnTerminate(int sig) {
+  if (!state.ending) {
+    state.ending = 1;
+    RunHooks(true);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+}  // namespace
+
+void EnterSystemFpEnv() {
+  std::fesetround(FE_TOWARDZERO);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(kTraps);
+}
+
+#if defined(__x86_64__)
+// Library code is called often (every number formatted): only the two
+// control registers are switched, not the whole environment, which costs a
+// great deal more. The flags are cleared both ways, so nothing raised
+// inside traps or shows outside.
+namespace {
+
+struct ControlRegisters {
+  unsigned int mxcsr;
+  unsigned short x87;
+};
+static_assert(sizeof(ControlRegisters) <= sizeof(std::fenv_t));
+
+constexpr unsigned int kSseFlags = 0x3F;
+constexpr unsigned int kSseMasks = FE_ALL_EXCEPT << 7;
+constexpr unsigned int kSseRounding = 0x6000;
+constexpr unsigned short kX87Masks = FE_ALL_EXCEPT;
+constexpr unsigned short kX87Rounding = 0x0C00;
+constexpr unsigned short kX87Extended = 0x0300;
+
+}  // namespace
+
+DefaultFpEnv::DefaultFpEnv() {
+  ControlRegisters saved;
+  asm volatile("stmxcsr %0" : "=m"(saved.mxcsr) : : "memory");
+  asm volatile("fnstcw %0" : "=m"(saved.x87) : : "memory");
+  std::memcpy(&saved_, &saved, sizeof saved);
+  // Round to nearest, every exception masked, as FE_DFL_ENV has it.
+  unsigned int mxcsr = (saved.mxcsr & ~(kSseFlags | kSseRounding)) | kSseMasks;
+  unsigned short x87 =
+      static_cast<unsigned short>((saved.x87 & ~kX87Rounding) | kX87Masks | kX87Extended);
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(x87) : "memory");
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+}
+
+DefaultFpEnv::~DefaultFpEnv() {
+  ControlRegisters saved;
+  std::memcpy(&saved, &saved_, sizeof saved);
+  unsigned int mxcsr = saved.mxcsr & ~kSseFlags;
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(saved.x87) : "memory");
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+}
+#else
+DefaultFpEnv::DefaultFpEnv() {
+  std::fegetenv(&saved_);
+  std::fesetenv(FE_DFL_ENV);
+}
+
+DefaultFpEnv::~DefaultFpEnv() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetenv(&saved_);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+#endif
+
+void SetProgramName(const char* name) {
+  state.programName = name;
+}
+const char* ProgramName() {
+  return state.programName;
+}
+
+void AddExitHook(ExitHook hook, bool signalSafe) {
+  if (state.hookCount >= kMaxHooks) return;
+  state.hooks[state.hookCount] = hook;
+  state.signalSafe[state.hookCount] = signalSafe;
+  state.hookCount = state.hookCount + 1;
+}
+
+void EndProgram(int status) {
+  if (!state.ending) {
+    state.ending = 1;
+    RunHooks(false);
+  }
+  ConsoleFlush();
+  if (state.endTrap) {
+    state.ending = 0;
+    state.endTrap(status);
+  }
+  _exit(status);
+}
+
+void SetEndProgramTrap(EndProgramTrap trap) {
+  state.endTrap = trap;
+}
+
+void SetRunTimeErrorTrap(RunTimeErrorTrap trap) {
+  state.trap = trap;
+}
+
+void RunTimeError(const char* what) {
+  if (state.trap) state.trap(what);  // a test trap does not come back
+  ConsoleFlush();
+  WriteRaw(2, state.programName);
+  WriteRaw(2, ": run-time error: ");
+  WriteRaw(2, what);
+  WriteRaw(2, "\n");
+  EndProgram(2);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction fpe = {};
+  fpe.sa_sigaction = OnFpe;
+  fpe.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&fpe.sa_mask);
+  sigaction(SIGFPE, &fpe, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction term = {};
+    term.sa_handler = OnTerminate;
+    sigemptyset(&term.sa_mask);
+    sigaction(sig, &term, nullptr);
+  }
+}
+
+}  // namespace platform

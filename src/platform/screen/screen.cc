@@ -1,0 +1,155 @@
+#include "platform/screen/screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
+#include "platform/screen/screenconsole.h"
+#include "platform/screen/screenimage.h"
+#include "platform/display/window.h"
+
+namespace platform {
+
+const std::array<std::array<std::uint8_t, 3>, 16> kPalette = {{
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
+}};
+
+ScreenState screen;
+
+namespace {
+
+// Once per process: the hook outlives ResetScreen in tests.
+bool endHookAdded = false;
+
+// Plots between two looks at the window's clock while drawing.
+constexpr int kPlotsPerRefreshCheck = 4096;
+
+void EndOfRun() {
+  if (!screen.graphicsUsed) return;
+  WriteScreenImageIfAsked();
+  RestoreStartMode();
+}
+
+// Offset along the minor axis at step k of d steps for a minor extent of m:
+// k*m/d to the nearest integer; a tie goes toward the nearer end point (toward
+// the start at the middle step), so a line is the same from either end and
+// point-symmetric about its middle.
+long long MinorOffset(long long k, long long d, long long m) {
+  if (d == 0) return 0;
+  long long t = k * m;
+  long long q = t / d, r = t % d;
+  if (2 * r > d || (2 * r == d && 2 * k > d)) ++q;
+  return q;
+}
+
+}  // namespace
+
+void ResetScreen() {
+  screen = ScreenState{};
+}
+
+bool SetVideoMode(int mode) {
+  if (mode == kGraphicsMode) {
+    screen.pixels.fill(0);
+    screen.changed = true;
+    screen.graphics = true;
+    screen.graphicsUsed = true;
+    if (!endHookAdded) {
+      endHookAdded = true;
+      AddExitHook(EndOfRun);
+    }
+    HomeScreenConsole();
+    SetConsoleScreenSink(ScreenConsoleByte);
+    OpenWindow();
+    RefreshWindow(true);
+    return true;
+  }
+  if (mode == screen.startMode) {
+    screen.graphics = false;
+    SetConsoleScreenSink(nullptr);
+    CloseWindow();
+    return true;
+  }
+  return false;
+}
+
+void RestoreStartMode() {
+  if (screen.graphics) SetVideoMode(screen.startMode);
+}
+
+void SetLineStyle(std::uint16_t pattern) {
+  screen.lineStyle = pattern;
+}
+
+void PlotPixel(int x, int y, int colour) {
+  if (++screen.plotsSinceRefresh >= kPlotsPerRefreshCheck) {
+    screen.plotsSinceRefresh = 0;
+    RefreshWindow(false);
+  }
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+  screen.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+  screen.changed = true;
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  // Walk from the left end point, or from the upper one of a vertical line.
+  if (x2 < x1 || (x2 == x1 && y2 < y1)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const long long dx = static_cast<long long>(x2) - x1;
+  const long long dy = static_cast<long long>(y2) - y1;
+  const long long ady = std::llabs(dy);
+  const bool alongX = dx >= ady;
+  const long long steps = alongX ? dx : ady;
+  // Only the steps whose major coordinate is on the screen can show; the
+  // pattern's phase still counts from the first pixel of the whole line.
+  long long first = 0, last = steps;
+  if (alongX) {
+    first = std::max(first, -static_cast<long long>(x1));
+    last = std::min(last, kScreenWidth - 1 - static_cast<long long>(x1));
+  } else if (dy > 0) {
+    first = std::max(first, -static_cast<long long>(y1));
+    last = std::min(last, kScreenHeight - 1 - static_cast<long long>(y1));
+  } else {
+    first = std::max(first, static_cast<long long>(y1) - (kScreenHeight - 1));
+    last = std::min(last, static_cast<long long>(y1));
+  }
+  const int ySign = dy < 0 ? -1 : 1;
+  for (long long k = first; k <= last; ++k) {
+    if (!((screen.lineStyle >> ((x1 + k) & 15)) & 1)) continue;
+    long long x, y;
+    if (alongX) {
+      x = x1 + k;
+      y = y1 + ySign * MinorOffset(k, steps, ady);
+    } else {
+      x = x1 + MinorOffset(k, steps, dx);
+      y = y1 + ySign * k;
+    }
+    PlotPixel(static_cast<int>(x), static_cast<int>(y), colour);
+  }
+}
+
+int ReadPixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
+  return screen.pixels[y * kScreenWidth + x];
+}
+
+}  // namespace platform

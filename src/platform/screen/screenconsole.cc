@@ -1,0 +1,156 @@
+#include "platform/screen/screenconsole.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/screen/font.h"
+#include "platform/screen/screen.h"
+#include "platform/display/window.h"
+
+namespace platform {
+
+ScreenConsoleState screenConsole;
+
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+bool IsLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+bool IsTrailByte(unsigned char c) {
+  return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+// The eight pixels of a glyph byte, most significant bit leftmost.
+using Octet = std::array<std::uint8_t, 8>;
+constexpr std::array<Octet, 256> kExpanded = [] {
+  std::array<Octet, 256> table{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int k = 0; k < 8; ++k)
+      table[bits][k] = (bits >> (7 - k)) & 1 ? kConsoleForeground : kConsoleBackground;
+  return table;
+}();
+
+// A cell is always wholly on the screen, so its rows go straight into the
+// frame buffer. `bytesPerRow` glyph bytes make each of the 16 rows.
+void DrawCell(const std::uint8_t* glyph, int bytesPerRow) {
+  const int x = screenConsole.column * kCellWidth, y = screenConsole.row * kCellHeight;
+  std::uint8_t* out = &screen.pixels[y * kScreenWidth + x];
+  for (int r = 0; r < kCellHeight; ++r, out += kScreenWidth)
+    for (int b = 0; b < bytesPerRow; ++b) std::memcpy(out + 8 * b, kExpanded[*glyph++].data(), 8);
+  screen.changed = true;
+  // A cell is worth a look at the window's clock (plotted pixels wait for
+  // thousands): a window catches up when its time has come.
+  screen.plotsSinceRefresh = 0;
+  RefreshWindow(false);
+}
+
+void NextLine() {
+  ScreenConsoleState& s = screenConsole;
+  if (s.row < kConsoleRows - 1) ++s.row;
+}
+
+// Moves the cursor past `cells` cells just drawn; a full line wraps at once,
+// as the PC console does.
+void Advance(int cells) {
+  ScreenConsoleState& s = screenConsole;
+  s.column += cells;
+  if (s.column >= kConsoleColumns) {
+    s.column = 0;
+    NextLine();
+  }
+}
+
+void DrawSingle(unsigned char c) {
+  DrawCell(GetAnkFont() + 16 * c, 1);
+  Advance(1);
+}
+
+void DrawDouble(unsigned char lead, unsigned char trail) {
+  // A character never straddles two lines.
+  if (screenConsole.column == kConsoleColumns - 1) Advance(1);
+  std::uint8_t glyph[32];
+  GetKanjiPattern(static_cast<std::uint16_t>(lead << 8 | trail), glyph);  // blank if none
+  DrawCell(glyph, 2);
+  Advance(2);
+}
+
+void EndSequence(unsigned char final) {
+  ScreenConsoleState& s = screenConsole;
+  s.escape = ScreenConsoleState::Escape::kNone;
+  if (final != 'f' && final != 'H') return;  // nothing else is obeyed
+  // 1-based; a missing or zero number means 1.
+  int row = s.paramCount >= 1 ? s.params[0] : 0;
+  int column = s.paramCount >= 2 ? s.params[1] : 0;
+  s.row = std::clamp(row, 1, kConsoleRows) - 1;
+  s.column = std::clamp(column, 1, kConsoleColumns) - 1;
+}
+
+void SequenceByte(unsigned char c) {
+  ScreenConsoleState& s = screenConsole;
+  if (c >= '0' && c <= '9') {
+    if (s.paramCount == 0) s.paramCount = 1;
+    int& p = s.params[std::min(s.paramCount, 2) - 1];
+    if (s.paramCount <= 2) p = std::min(p * 10 + (c - '0'), 9999);
+  } else if (c == ';') {
+    if (s.paramCount == 0) s.paramCount = 1;
+    ++s.paramCount;
+  } else if (c >= 0x40 && c <= 0x7E) {
+    EndSequence(c);
+  }
+  // Other bytes inside a sequence are dropped.
+}
+
+}  // namespace
+
+void HomeScreenConsole() {
+  screenConsole = ScreenConsoleState{};
+}
+
+void ScreenConsoleByte(unsigned char c) {
+  ScreenConsoleState& s = screenConsole;
+  switch (s.escape) {
+    case ScreenConsoleState::Escape::kSequence:
+      SequenceByte(c);
+      return;
+    case ScreenConsoleState::Escape::kEscape:
+      s.escape = ScreenConsoleState::Escape::kNone;
+      if (c == '[') {
+        s.escape = ScreenConsoleState::Escape::kSequence;
+        s.params[0] = s.params[1] = 0;
+        s.paramCount = 0;
+        return;
+      }
+      break;  // a lone ESC: the byte is taken as it is
+    case ScreenConsoleState::Escape::kNone:
+      break;
+  }
+  if (s.lead != 0) {
+    unsigned char lead = s.lead;
+    s.lead = 0;
+    if (IsTrailByte(c)) {
+      DrawDouble(lead, c);
+      return;
+    }
+    DrawSingle(lead);  // a broken pair: the lead shows as its own cell
+  }
+  if (c == '\r') {
+    s.column = 0;
+  } else if (c == '\n') {
+    NextLine();
+  } else if (c == 0x1B) {
+    s.escape = ScreenConsoleState::Escape::kEscape;
+  } else if (c < 0x20) {
+    // Other control bytes show nothing.
+  } else if (IsLeadByte(c)) {
+    s.lead = c;
+  } else {
+    DrawSingle(c);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/screen/screenimage.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console/console.h"
+#include "platform/runtime/runtime.h"
+#include "platform/screen/screen.h"
+
+namespace platform {
+namespace {
+
+// libpng reports errors by longjmp: nothing with a destructor may live in
+// this frame.
+bool WritePng(std::FILE* file, char* message, std::size_t messageSize) {
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, message,
+      [](png_structp p, png_const_charp what) {
+        char* out = static_cast<char*>(png_get_error_ptr(p));
+        std::snprintf(out, 200, "%s", what);
+        png_longjmp(p, 1);
+      },
+      [](png_structp, png_const_charp) {});
+  if (!png) {
+    std::snprintf(message, messageSize, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  static png_byte row[kScreenWidth / 2];
+  if (!info || setjmp(png_jmpbuf(png))) {
+    if (!info) std::snprintf(message, messageSize, "out of memory");
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = {kPalette[i][0], kPalette[i][1], kPalette[i][2]};
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* p = &screen.pixels[y * kScreenWidth];
+    for (int x = 0; x < kScreenWidth / 2; ++x)
+      row[x] = static_cast<png_byte>((p[2 * x] & 15) << 4 | (p[2 * x + 1] & 15));
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteScreenImage(const std::string& path, std::string& error) {
+  DefaultFpEnv scope;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  char message[200] = "";
+  bool ok = WritePng(file, message, sizeof message);
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    std::snprintf(message, sizeof message, "%s", std::strerror(errno));
+  }
+  if (!ok) {
+    error = message;
+    std::remove(path.c_str());  // no half-written image left behind
+  }
+  return ok;
+}
+
+void WriteScreenImageIfAsked() {
+  const char* path = std::getenv("ZENTAVIO_SCREEN");
+  if (!path || !*path) return;
+  std::string error;
+  if (WriteScreenImage(path, error)) return;
+  std::string text = ProgramName();
+  text += ": warning: cannot write the screen image ";
+  text += path;
+  text += ": ";
+  text += error;
+  text += "\n";
+  ErrWrite(text);
+}
+
+}  // namespace platform

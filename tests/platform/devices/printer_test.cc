@@ -1,0 +1,141 @@
+#include "platform/devices/printer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/run.h"
+
+namespace {
+
+class PrinterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetPrinter();
+    dir = testsupport::TempDir();
+  }
+  void TearDown() override {
+    platform::ResetPrinter();
+    unsetenv("ZENTAVIO_PRINTER");
+  }
+  static void Target(const std::string& name) { setenv("ZENTAVIO_PRINTER", name.c_str(), 1); }
+  static void Send(const std::string& bytes) {
+    for (char c : bytes) platform::PrinterByte(static_cast<std::uint8_t>(c));
+  }
+  // Every byte value, and more than one chunk of them.
+  static std::string Many() {
+    std::string s;
+    for (int i = 0; i < 70000; ++i) s.push_back(static_cast<char>(i * 31 % 256));
+    return s;
+  }
+
+  std::string dir;
+};
+
+TEST_F(PrinterTest, FileIsAppendedToAndCreated) {
+  const std::string old = dir + "/old.prn", fresh = dir + "/fresh.prn";
+  testsupport::WriteFile(old, "before");
+  Target(old);
+  Send(std::string("\x1B@\0\xFF", 4));
+  platform::PrinterFlush();
+  EXPECT_EQ(testsupport::ReadFile(old), std::string("before\x1B@\0\xFF", 10));
+  platform::ResetPrinter();
+
+  Target(fresh);
+  Send(Many());
+  platform::PrinterClose();
+  EXPECT_EQ(testsupport::ReadFile(fresh), Many());
+}
+
+TEST_F(PrinterTest, NothingIsOpenedWithoutAByte) {
+  Target(dir + "/never.prn");
+  platform::PrinterFlush();
+  platform::PrinterClose();
+  EXPECT_NE(access((dir + "/never.prn").c_str(), F_OK), 0);
+}
+
+TEST_F(PrinterTest, UnsetOrEmptyWritesZentavioPrnInTheCurrentDirectory) {
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  unsetenv("ZENTAVIO_PRINTER");
+  Send("ab");
+  platform::ResetPrinter();
+  Target("");
+  Send("cd");
+  platform::ResetPrinter();
+  ASSERT_EQ(chdir(saved), 0);
+  EXPECT_EQ(testsupport::ReadFile(dir + "/zentavio.prn"), "abcd");
+}
+
+TEST_F(PrinterTest, PipeCommandGetsEveryByteInOrder) {
+  const std::string file = dir + "/piped.prn";
+  Target("|cat > '" + file + "'");
+  Send(Many());
+  platform::PrinterFlush();
+  Send("end");
+  testing::internal::CaptureStderr();
+  platform::PrinterClose();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testsupport::ReadFile(file), Many() + "end");
+}
+
+TEST_F(PrinterTest, UnopenableTargetWarnsOnceAndDropsTheBytes) {
+  Target(dir + "/no/such/dir/lp0");
+  testing::internal::CaptureStderr();
+  Send("abc");
+  platform::PrinterFlush();
+  Send(Many());
+  platform::PrinterFlush();
+  platform::PrinterClose();
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "zentavio: printer: cannot open '" + dir + "/no/such/dir/lp0': No such file or directory\n");
+}
+
+TEST_F(PrinterTest, CommandThatEndsEarlyWarnsOnceAndTheRunGoesOn) {
+  // A short stream fits the pipe and only the exit status tells; a long
+  // one meets the closed pipe.
+  for (const std::string& bytes : {std::string("\x0A"), Many() + Many()}) {
+    platform::ResetPrinter();
+    Target("|false");
+    testing::internal::CaptureStderr();
+    Send(bytes);
+    platform::PrinterFlush();
+    Send(bytes);
+    platform::PrinterFlush();
+    platform::PrinterClose();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("zentavio: printer: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+TEST_F(PrinterTest, MissingCommandWarns) {
+  Target("|  ");
+  testing::internal::CaptureStderr();
+  Send("x");
+  platform::PrinterClose();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zentavio: printer: no command after '|' in ZENTAVIO_PRINTER\n");
+}
+
+TEST_F(PrinterTest, MemorySinkTakesTheBytesInstead) {
+  const std::string file = dir + "/target.prn";
+  Target(file);
+  Send("1");
+  std::string memory;
+  platform::PrinterToMemory(&memory);
+  Send("23");
+  platform::PrinterFlush();
+  platform::PrinterToMemory(nullptr);
+  Send("4");
+  platform::PrinterClose();
+  EXPECT_EQ(memory, "23");
+  EXPECT_EQ(testsupport::ReadFile(file), "14");
+}
+
+}  // namespace
