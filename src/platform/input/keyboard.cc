@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/runtime/runtime.h"
+#include "platform/display/display.h"
 #include "platform/input/terminal.h"
-#include "platform/display/window.h"
+#include "platform/runtime/runtime.h"
 
 namespace platform {
 namespace {
 
 // After ESC, how long the rest of an arrow or function key may take.
 constexpr int kEscapeWaitMs = 50;
-constexpr int kWindowPollMs = 10;
+// A display with keys of its own and the input are looked at in turn.
+constexpr int kDisplayPollMs = 10;
 
 enum class KeySource { kScript, kTerminal, kFake };
 
@@ -112,6 +113,12 @@ bool ScriptedKey(int ms, unsigned char& key) {
   return false;
 }
 
+// The display's keys join the others as they come.
+void TakeDisplayKeys() {
+  unsigned char key;
+  while (TakeDisplayKey(key)) keyboard.waiting.push_back(key);
+}
+
 unsigned char PopWaiting() {
   unsigned char key = keyboard.waiting.front();
   keyboard.waiting.pop_front();
@@ -122,7 +129,8 @@ unsigned char PopWaiting() {
 
 bool KeyWaiting() {
   Start();
-  if (WindowOpen()) PumpWindow();
+  if (DisplayHasKeys()) PumpDisplay();
+  TakeDisplayKeys();
   if (keyboard.source == KeySource::kTerminal && !keyboard.inputEnded && keyboard.waiting.empty())
     TakeTerminalKeys(0);
   return !keyboard.waiting.empty();
@@ -131,12 +139,13 @@ bool KeyWaiting() {
 unsigned char ReadKey(unsigned char atEnd) {
   Start();
   ConsoleFlush();
-  if (WindowOpen()) RefreshWindow(true);
+  RefreshDisplay(Refresh::kNow);
   for (;;) {
-    bool window = WindowOpen();
-    if (window) PumpWindow();
+    bool displayKeys = DisplayHasKeys();
+    if (displayKeys) PumpDisplay();
+    TakeDisplayKeys();
     if (!keyboard.waiting.empty()) return PopWaiting();
-    int ms = window ? kWindowPollMs : -1;
+    int ms = displayKeys ? kDisplayPollMs : -1;
     switch (keyboard.source) {
       case KeySource::kFake:
         if (!keyboard.atWaits.empty()) {
@@ -160,9 +169,9 @@ unsigned char ReadKey(unsigned char atEnd) {
         }
         break;
     }
-    // No key can come from the input any more: only the window can give one.
-    if (!window) return atEnd;
-    WaitWindow(kWindowPollMs);
+    // No key can come from the input any more: only the display can give one.
+    if (!displayKeys) return atEnd;
+    WaitDisplay(kDisplayPollMs);
   }
 }
 

@@ -14,15 +14,16 @@ namespace platform {
 // has one waiting: each of its bytes is typed at the next wait.
 bool KeyWaiting();
 
-// Waits for one key and reads it without echo. When no key can come any
-// more (scripted input at its end, no window open), returns `atEnd`: the key
-// that lets this wait go on.
+// Waits for one key and reads it without echo; the display is brought up to
+// date first. Keys typed on a display that has keys of its own come too.
+// When no key can come any more (scripted input at its end, no such display
+// open), returns `atEnd`: the key that lets this wait go on.
 unsigned char ReadKey(unsigned char atEnd);
 
 // Reads and drops every key already waiting.
 void DiscardWaitingKeys();
 
-// A key typed in the graphics window.
+// A key typed elsewhere, after those already waiting.
 void PushKey(unsigned char key);
 
 // For tests: keys come from `atWaits` (one per wait, as scripted input does)

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "platform/console/console.h"
+#include "platform/display/display.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screenconsole.h"
 #include "platform/screen/screenimage.h"
-#include "platform/display/window.h"
 
 namespace platform {
 
@@ -38,9 +38,6 @@ namespace {
 // Once per process: the hook outlives ResetScreen in tests.
 bool endHookAdded = false;
 
-// Plots between two looks at the window's clock while drawing.
-constexpr int kPlotsPerRefreshCheck = 4096;
-
 void EndOfRun() {
   if (!screen.graphicsUsed) return;
   WriteScreenImageIfAsked();
@@ -68,7 +65,7 @@ void ResetScreen() {
 bool SetVideoMode(int mode) {
   if (mode == kGraphicsMode) {
     screen.pixels.fill(0);
-    screen.changed = true;
+    ScreenChanged();
     screen.graphics = true;
     screen.graphicsUsed = true;
     if (!endHookAdded) {
@@ -77,14 +74,14 @@ bool SetVideoMode(int mode) {
     }
     HomeScreenConsole();
     SetConsoleScreenSink(ScreenConsoleByte);
-    OpenWindow();
-    RefreshWindow(true);
+    OpenDisplay();
+    RefreshDisplay(Refresh::kNow);
     return true;
   }
   if (mode == screen.startMode) {
     screen.graphics = false;
     SetConsoleScreenSink(nullptr);
-    CloseWindow();
+    CloseDisplay();
     return true;
   }
   return false;
@@ -99,13 +96,10 @@ void SetLineStyle(std::uint16_t pattern) {
 }
 
 void PlotPixel(int x, int y, int colour) {
-  if (++screen.plotsSinceRefresh >= kPlotsPerRefreshCheck) {
-    screen.plotsSinceRefresh = 0;
-    RefreshWindow(false);
-  }
+  PixelPlotted();
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   screen.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
-  screen.changed = true;
+  ScreenChanged();
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {

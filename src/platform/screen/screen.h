@@ -20,8 +20,6 @@ struct ScreenState {
   int startMode = kTextMode;  // the display mode in effect when the run began
   bool graphics = false;      // mode 12h is on
   bool graphicsUsed = false;  // mode 12h was on during this run
-  bool changed = false;       // pixels written since the window last showed them
-  int plotsSinceRefresh = 0;  // lets the window catch up while drawing goes on
 };
 extern ScreenState screen;
 void ResetScreen();

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/display/display.h"
 #include "platform/screen/font.h"
 #include "platform/screen/screen.h"
-#include "platform/display/window.h"
 
 namespace platform {
 
@@ -42,11 +42,9 @@ void DrawCell(const std::uint8_t* glyph, int bytesPerRow) {
   std::uint8_t* out = &screen.pixels[y * kScreenWidth + x];
   for (int r = 0; r < kCellHeight; ++r, out += kScreenWidth)
     for (int b = 0; b < bytesPerRow; ++b) std::memcpy(out + 8 * b, kExpanded[*glyph++].data(), 8);
-  screen.changed = true;
-  // A cell is worth a look at the window's clock (plotted pixels wait for
-  // thousands): a window catches up when its time has come.
-  screen.plotsSinceRefresh = 0;
-  RefreshWindow(false);
+  // Plotted pixels wait for thousands: a display catches up when its time
+  // has come.
+  CellDrawn();
 }
 
 void NextLine() {

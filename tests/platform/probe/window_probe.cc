@@ -17,12 +17,12 @@
 #include <X11/Xlib.h>
 #endif
 
+#include "platform/display/window/window.h"
 #include "platform/input/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/screenconsole.h"
 #include "platform/sdl/sdl.h"
-#include "platform/display/window.h"
 
 namespace {
 

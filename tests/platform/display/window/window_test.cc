@@ -1,4 +1,4 @@
-#include "platform/display/window.h"
+#include "platform/display/window/window.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/display/window.h"
+#include "platform/display/window/window.h"
 
 #include <chrono>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/input/keyboard.h"
+#include "platform/display/backend.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/sdl.h"
@@ -76,7 +76,7 @@ int OnXError(Display* display, XErrorEvent* e) {
   if (win.ownCalls > 0) return 0;  // the window fails or goes anyway
   if (x11.window != 0 && e->resourceid == x11.window) {
     win.lost = true;
-    EndProgram(0);
+    EndOfDisplay();
   }
   return x11.previousError ? x11.previousError(display, e) : 0;
 }
@@ -85,7 +85,7 @@ int OnXIOError(Display*) {
   win.lost = true;
   // Xlib goes on with a dead connection; so does the teardown.
   if (win.ownCalls > 0 && x11.mayReturn) return 0;
-  EndProgram(0);  // never back into Xlib, which would end the process
+  EndOfDisplay();  // never back into Xlib, which would end the process
 }
 
 void GoOnAfterIOError(Display*, void*) {}
@@ -150,9 +150,7 @@ void NoteXWindow() {}
 void ForgetXWindow() {}
 #endif
 
-bool DisplayWanted() {
-  const char* mode = std::getenv("ZENTAVIO_DISPLAY");
-  if (mode && std::strcmp(mode, "none") == 0) return false;
+bool DisplayThere() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
@@ -273,10 +271,9 @@ void Present(bool upload) {
   Sdl()->RenderPresent(win.renderer);
 }
 
-void Refresh() {
-  bool upload = screen.changed;
+void Redraw() {
+  bool upload = TakeScreenChanges();
   if (upload || win.exposed) Present(upload);
-  screen.changed = false;
   win.exposed = false;
   win.lastRefresh = std::chrono::steady_clock::now();
 }
@@ -331,24 +328,24 @@ unsigned char ControlCode(SDL_Keycode key) {
 void Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      EndProgram(0);
+      EndOfDisplay();
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) EndProgram(0);
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) EndOfDisplay();
       win.exposed = true;  // shown, resized, uncovered: draw it again
       break;
     case SDL_TEXTINPUT:
       // Printable characters as typed, with their case.
       for (const char* p = e.text.text; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c < 0x7F) PushKey(c);
+        if (c >= 0x20 && c < 0x7F) DisplayKey(c);
       }
       break;
     case SDL_KEYDOWN:
       if (unsigned char c = ControlCode(e.key.keysym.sym)) {
-        PushKey(c);
+        DisplayKey(c);
       } else if (unsigned char code = ExtendedCode(e.key.keysym.sym)) {
-        PushKey(0);
-        PushKey(code);
+        DisplayKey(0);
+        DisplayKey(code);
       }
       break;
     default:
@@ -363,7 +360,7 @@ bool Poll(SDL_Event& e) {
 }  // namespace
 
 void OpenWindow() {
-  if (win.window || win.lost || !DisplayWanted()) return;
+  if (win.window || win.lost || !DisplayThere()) return;
   bool ok = OwnCall([] { return Create(); });
   if (win.lost) {
     Forget();  // the display went away meanwhile
@@ -398,7 +395,7 @@ void PumpWindow() {
   if (!win.window) return;
   SDL_Event e;
   while (Poll(e)) Handle(e);
-  if (win.exposed) Refresh();
+  if (win.exposed) Redraw();
 }
 
 void WaitWindow(int milliseconds) {
@@ -414,7 +411,33 @@ void RefreshWindow(bool now) {
   if (!now && std::chrono::steady_clock::now() - win.lastRefresh < kRefreshInterval) return;
   SDL_Event e;
   while (Poll(e)) Handle(e);
-  Refresh();
+  Redraw();
+}
+
+namespace {
+
+class WindowBackend final : public DisplayInterface {
+ public:
+  bool Open() override {
+    OpenWindow();
+    return WindowOpen();
+  }
+  // The window is up to date within a refresh interval; at the end it goes,
+  // and one that another client destroyed must not be drawn on.
+  void Show(Refresh when) override {
+    if (when != Refresh::kLast) RefreshWindow(when == Refresh::kNow);
+  }
+  void Close() override { CloseWindow(); }
+  bool HasKeys() const override { return WindowOpen(); }
+  void Pump() override { PumpWindow(); }
+  void Wait(int milliseconds) override { WaitWindow(milliseconds); }
+};
+
+}  // namespace
+
+DisplayInterface& WindowDisplay() {
+  static WindowBackend backend;
+  return backend;
 }
 
 }  // namespace platform

@@ -1,0 +1,52 @@
+// What a display backend implements, and what it may call. A backend lives in
+// a directory of its own under platform/display/ and is registered by one
+// line in platform/display/backends.def.
+#pragma once
+
+#include <span>
+
+#include "platform/display/display.h"
+
+namespace platform {
+
+class DisplayInterface {
+ public:
+  virtual ~DisplayInterface() = default;
+
+  // Graphics mode opened, the screen cleared. False when this display cannot
+  // show the screen here (no display server, say): the next one is tried.
+  virtual bool Open() = 0;
+  // Shows what changed (TakeScreenChanges) if `when` makes it due.
+  virtual void Show(Refresh when) = 0;
+  // Graphics mode has ended; Show(Refresh::kLast) came just before.
+  virtual void Close() = 0;
+
+  // Keys typed on the display itself come through Pump and Wait, and through
+  // Show if it takes events there too; each goes to DisplayKey.
+  virtual bool HasKeys() const { return false; }
+  virtual void Pump() {}
+  virtual void Wait(int milliseconds) { static_cast<void>(milliseconds); }
+};
+
+// Were pixels written since the last call? The display shows them.
+bool TakeScreenChanges();
+// A key typed on the display, as the PC keyboard gives it (an extended key
+// as 0 and its scan code).
+void DisplayKey(unsigned char key);
+// The user closed the display, or it went away: the run ends with status 0.
+[[noreturn]] void EndOfDisplay();
+
+// One registered backend: its name for ZENTAVIO_DISPLAY and its display.
+struct DisplayBackend {
+  const char* name;
+  DisplayInterface& (*display)();
+};
+
+// The registered backends, in the order an automatic choice tries them.
+std::span<const DisplayBackend> DisplayBackends();
+
+// For tests: these backends instead of the registered ones (empty: the
+// registered ones again).
+void UseDisplayBackends(std::span<const DisplayBackend> backends);
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+#include "platform/display/display.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/console/console.h"
+#include "platform/display/backend.h"
+#include "platform/runtime/runtime.h"
+
+namespace platform {
+
+#define DISPLAY_BACKEND(name, factory) DisplayInterface& factory();
+#include "platform/display/backends.def"
+#undef DISPLAY_BACKEND
+
+DisplayState display;
+
+namespace {
+
+constexpr DisplayBackend kRegistered[] = {
+#define DISPLAY_BACKEND(name, factory) {#name, factory},
+#include "platform/display/backends.def"
+#undef DISPLAY_BACKEND
+};
+
+std::span<const DisplayBackend> backends = kRegistered;
+
+void WarnUnknown(const char* name) {
+  if (display.warned) return;
+  display.warned = true;
+  std::string text = ProgramName();
+  text += ": warning: ZENTAVIO_DISPLAY=";
+  text += name;
+  text += " is not a display (auto";
+  for (const DisplayBackend& b : backends) {
+    text += ", ";
+    text += b.name;
+  }
+  text += "): chosen as for auto\n";
+  ErrWrite(text);
+}
+
+// The backend ZENTAVIO_DISPLAY names, or null for an automatic choice.
+const DisplayBackend* Named() {
+  const char* name = std::getenv("ZENTAVIO_DISPLAY");
+  if (!name || !*name || std::strcmp(name, "auto") == 0) return nullptr;
+  for (const DisplayBackend& b : backends)
+    if (std::strcmp(b.name, name) == 0) return &b;
+  WarnUnknown(name);
+  return nullptr;
+}
+
+}  // namespace
+
+void ResetDisplay() {
+  display = DisplayState{};
+}
+
+void OpenDisplay() {
+  if (display.open) return;
+  const DisplayBackend* named = Named();
+  for (const DisplayBackend& b : backends) {
+    if (named && &b != named) continue;
+    DisplayInterface& d = b.display();
+    if (d.Open()) {
+      display.open = &d;
+      return;
+    }
+  }
+  // Not even the named one: the screen lives on in memory only.
+}
+
+void CloseDisplay() {
+  DisplayInterface* d = display.open;
+  if (!d) return;
+  d->Show(Refresh::kLast);
+  display.open = nullptr;
+  d->Close();
+}
+
+void RefreshDisplay(Refresh when) {
+  if (display.open) display.open->Show(when);
+}
+
+void CellDrawn() {
+  display.changed = true;
+  display.plotsSinceRefresh = 0;
+  RefreshDisplay(Refresh::kWhileDrawing);
+}
+
+bool DisplayHasKeys() {
+  return display.open && display.open->HasKeys();
+}
+
+void PumpDisplay() {
+  if (display.open) display.open->Pump();
+}
+
+void WaitDisplay(int milliseconds) {
+  if (display.open) display.open->Wait(milliseconds);
+}
+
+bool TakeDisplayKey(unsigned char& key) {
+  if (display.keys.empty()) return false;
+  key = display.keys.front();
+  display.keys.pop_front();
+  return true;
+}
+
+bool TakeScreenChanges() {
+  bool changed = display.changed;
+  display.changed = false;
+  return changed;
+}
+
+void DisplayKey(unsigned char key) {
+  display.keys.push_back(key);
+}
+
+void EndOfDisplay() {
+  EndProgram(0);
+}
+
+std::span<const DisplayBackend> DisplayBackends() {
+  return backends;
+}
+
+void UseDisplayBackends(std::span<const DisplayBackend> replacement) {
+  backends = replacement.empty() ? std::span<const DisplayBackend>(kRegistered) : replacement;
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// The display: where the screen shows while graphics mode is on. The screen
+// and the keyboard talk to it only here; the backend behind it (a window,
+// nothing at all, ...) is chosen each time graphics mode opens.
+#pragma once
+
+#include <deque>
+
+namespace platform {
+
+class DisplayInterface;
+
+// When the screen's changes are due on the display.
+enum class Refresh {
+  kWhileDrawing,  // drawing goes on: when the display's own time has come
+  kNow,           // before every wait for a key, and as graphics mode opens
+  kLast,          // graphics mode ends: text mode is back, or the run ends
+};
+
+// Plots between two chances for the display to catch up while drawing.
+constexpr int kPlotsPerRefresh = 4096;
+
+struct DisplayState {
+  DisplayInterface* open = nullptr;  // the backend showing graphics mode, or none
+  bool changed = false;              // pixels written since the display took them
+  int plotsSinceRefresh = 0;         // lets the display catch up while drawing
+  std::deque<unsigned char> keys;    // typed on the display, not yet read
+  bool warned = false;               // about a ZENTAVIO_DISPLAY of no backend
+};
+extern DisplayState display;
+void ResetDisplay();
+
+// The screen's side.
+
+// Graphics mode opened: ZENTAVIO_DISPLAY names the backend (none, window,
+// ...); unset, empty or auto, the first that can show the screen here.
+void OpenDisplay();
+// Graphics mode ended: the last refresh, then the display goes.
+void CloseDisplay();
+void RefreshDisplay(Refresh when);
+
+inline void ScreenChanged() {
+  display.changed = true;
+}
+// Counts every pixel plotted, on the screen or not.
+inline void PixelPlotted() {
+  if (++display.plotsSinceRefresh >= kPlotsPerRefresh) {
+    display.plotsSinceRefresh = 0;
+    RefreshDisplay(Refresh::kWhileDrawing);
+  }
+}
+// A console cell is worth a look at the display's clock at once.
+void CellDrawn();
+
+// The keyboard's side.
+
+// Is a display open that has keys of its own? A display whose keys come from
+// the terminal has none.
+bool DisplayHasKeys();
+// Takes the display's events without waiting.
+void PumpDisplay();
+// Shows the screen, waits up to `milliseconds` for an event, takes the events.
+void WaitDisplay(int milliseconds);
+// The next key typed on the display; false when there is none.
+bool TakeDisplayKey(unsigned char& key);
+
+}  // namespace platform

@@ -1,0 +1,263 @@
+// The display seam: which backend graphics mode opens, when the screen and
+// the keyboard let it refresh, and the keys it delivers. Backends that record
+// what they are asked stand in for the registered ones.
+#include "platform/display/display.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console/console.h"
+#include "platform/display/backend.h"
+#include "platform/input/keyboard.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/screenconsole.h"
+
+namespace {
+
+std::string journal;  // what the backends were asked, in order
+
+class Recorder final : public platform::DisplayInterface {
+ public:
+  explicit Recorder(const char* name) : name_(name) {}
+
+  bool opens = true;
+  bool keys = false;
+  std::vector<unsigned char> keysAtWait;  // one typed at each wait
+  std::vector<unsigned char> keysAtPump;  // all typed by the first pump
+
+  bool Open() override {
+    Note("open");
+    return opens;
+  }
+  void Show(platform::Refresh when) override {
+    const char* what = when == platform::Refresh::kNow    ? "now"
+                       : when == platform::Refresh::kLast ? "last"
+                                                          : "drawing";
+    Note(std::string("show-") + what + (platform::TakeScreenChanges() ? "+" : ""));
+  }
+  void Close() override { Note("close"); }
+  bool HasKeys() const override { return keys; }
+  void Pump() override {
+    for (unsigned char k : keysAtPump) platform::DisplayKey(k);
+    keysAtPump.clear();
+  }
+  void Wait(int) override {
+    Note("wait");
+    if (!keysAtWait.empty()) {
+      platform::DisplayKey(keysAtWait.front());
+      keysAtWait.erase(keysAtWait.begin());
+    }
+  }
+
+ private:
+  void Note(const std::string& what) { journal += std::string(name_) + ":" + what + " "; }
+  const char* name_;
+};
+
+Recorder first("first"), second("second");
+platform::DisplayInterface& First() {
+  return first;
+}
+platform::DisplayInterface& Second() {
+  return second;
+}
+const platform::DisplayBackend kFakes[] = {{"first", First}, {"second", Second}};
+
+// Keeps an environment variable as it was.
+class SavedEnv {
+ public:
+  explicit SavedEnv(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) value_ = v;
+  }
+  ~SavedEnv() {
+    if (value_)
+      setenv(name_, value_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+// The standard error of this process, caught in a file while alive.
+class ErrCapture {
+ public:
+  ErrCapture() {
+    saved_ = dup(2);
+    char name[] = "/tmp/zentavio-err-XXXXXX";
+    file_ = mkstemp(name);
+    unlink(name);
+    dup2(file_, 2);
+  }
+  std::string Text() {
+    dup2(saved_, 2);
+    close(saved_);
+    lseek(file_, 0, SEEK_SET);
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(file_, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<size_t>(n));
+    close(file_);
+    return text;
+  }
+
+ private:
+  int saved_, file_;
+};
+
+class DisplayTest : public testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
+  void TearDown() override {
+    platform::RestoreStartMode();
+    platform::UseDisplayBackends({});
+    platform::ResetDisplay();
+    platform::ResetScreen();
+  }
+
+  // The recorders as new, nothing open, ZENTAVIO_DISPLAY unset.
+  static void Fresh() {
+    first = Recorder("first");
+    second = Recorder("second");
+    journal.clear();
+    platform::ResetScreen();
+    platform::ResetDisplay();
+    platform::UseDisplayBackends(kFakes);
+    unsetenv("ZENTAVIO_DISPLAY");
+  }
+
+  SavedEnv mode_{"ZENTAVIO_DISPLAY"};
+};
+
+TEST_F(DisplayTest, GraphicsModeOpensTheNamedOrTheFirstDisplayThatCan) {
+  struct {
+    const char* setting;  // ZENTAVIO_DISPLAY, null for unset
+    bool firstOpens;
+    const char* journal;
+    bool warns;
+  } cases[] = {
+      {nullptr, true, "first:open first:show-now+ ", false},
+      {"auto", true, "first:open first:show-now+ ", false},
+      {"", true, "first:open first:show-now+ ", false},
+      {nullptr, false, "first:open second:open second:show-now+ ", false},
+      {"second", true, "second:open second:show-now+ ", false},
+      // The named one or none: the screen is then in memory only.
+      {"first", false, "first:open ", false},
+      {"windwo", false, "first:open second:open second:show-now+ ", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "unset");
+    Fresh();
+    if (c.setting) setenv("ZENTAVIO_DISPLAY", c.setting, 1);
+    first.opens = c.firstOpens;
+    ErrCapture err;
+    EXPECT_TRUE(platform::SetVideoMode(platform::kGraphicsMode));
+    EXPECT_EQ(journal, c.journal);
+    const std::string warning = err.Text();
+    if (c.warns) {
+      EXPECT_EQ(warning,
+                "zentavio: warning: ZENTAVIO_DISPLAY=windwo is not a display (auto, first, "
+                "second): chosen as for auto\n");
+    } else {
+      EXPECT_EQ(warning, "");
+    }
+    platform::RestoreStartMode();
+  }
+}
+
+TEST_F(DisplayTest, RefreshesWhileDrawingBeforeAKeyWaitAndAtTheEnd) {
+  platform::UseFakeKeys("", "k");
+  platform::SetVideoMode(platform::kGraphicsMode);
+  EXPECT_EQ(journal, "first:open first:show-now+ ");
+
+  // Pixels, plotted or not, give the display a look every 4096.
+  journal.clear();
+  platform::PlotPixel(5, 5, 3);
+  for (int i = 0; i < platform::kPlotsPerRefresh - 2; ++i) platform::PlotPixel(-1, 0, 3);
+  EXPECT_EQ(journal, "");
+  platform::PlotPixel(-1, 0, 3);
+  EXPECT_EQ(journal, "first:show-drawing+ ");
+
+  // A console cell at once.
+  journal.clear();
+  platform::ScreenConsoleByte('A');
+  EXPECT_EQ(journal, "first:show-drawing+ ");
+
+  journal.clear();
+  EXPECT_EQ(platform::ReadKey(0), 'k');
+  EXPECT_EQ(journal, "first:show-now ");
+
+  journal.clear();
+  platform::PlotPixel(6, 6, 3);
+  EXPECT_TRUE(platform::SetVideoMode(platform::kTextMode));
+  EXPECT_EQ(journal, "first:show-last+ first:close ");
+
+  // Nothing is open: nothing more is asked.
+  journal.clear();
+  platform::RestoreStartMode();
+  EXPECT_EQ(platform::ReadKey('x'), 'x');
+  platform::PlotPixel(6, 6, 3);
+  EXPECT_EQ(journal, "");
+}
+
+TEST_F(DisplayTest, KeysOfTheDisplayComeWithTheInputsKeys) {
+  first.keys = true;
+  first.keysAtPump = {'a', 0, 0x48};
+  first.keysAtWait = {'z'};
+  platform::UseFakeKeys("", "s");
+  platform::SetVideoMode(platform::kGraphicsMode);
+  EXPECT_TRUE(platform::DisplayHasKeys());
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::ReadKey(1), 'a');
+  EXPECT_EQ(platform::ReadKey(1), 0);
+  EXPECT_EQ(platform::ReadKey(1), 0x48);
+  EXPECT_EQ(platform::ReadKey(1), 's');
+  // The input has ended: the wait goes on at the display.
+  journal.clear();
+  EXPECT_EQ(platform::ReadKey(1), 'z');
+  EXPECT_EQ(journal, "first:show-now first:wait ");
+}
+
+TEST_F(DisplayTest, ADisplayWithoutKeysLeavesTheKeysToTheInput) {
+  first.keysAtWait = {'z'};
+  platform::UseFakeKeys("", "s");
+  platform::SetVideoMode(platform::kGraphicsMode);
+  EXPECT_FALSE(platform::DisplayHasKeys());
+  EXPECT_EQ(platform::ReadKey(1), 's');
+  EXPECT_EQ(platform::ReadKey(1), 1);
+  EXPECT_EQ(journal.find("wait"), std::string::npos) << journal;
+}
+
+using DisplayDeathTest = DisplayTest;
+
+TEST_F(DisplayDeathTest, TheEndOfTheDisplayEndsTheRunWithStatus0) {
+  EXPECT_EXIT(
+      {
+        platform::SetVideoMode(platform::kGraphicsMode);
+        platform::EndOfDisplay();
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// The automatic choice always ends at a display that opens: none.
+TEST(DisplayBackendsTest, EachHasANameOfItsOwnAndNoneComesLast) {
+  const auto backends = platform::DisplayBackends();
+  ASSERT_FALSE(backends.empty());
+  EXPECT_STREQ(backends.back().name, "none");
+  EXPECT_TRUE(backends.back().display().Open());
+  for (size_t i = 0; i < backends.size(); ++i) {
+    EXPECT_NE(std::strcmp(backends[i].name, "auto"), 0);
+    for (size_t j = 0; j < i; ++j) EXPECT_STRNE(backends[i].name, backends[j].name);
+  }
+}
+
+}  // namespace
