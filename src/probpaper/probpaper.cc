@@ -8,14 +8,15 @@
 #include "graphxy/graphxy.h"
 #include "graphxy/labels.h"
 #include "graphxy/text.h"
+#include "ibmscree/ibmscree.h"
 #include "mygrapha/mygrapha.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
+#include "probpaper/texts.h"
 #include "probpaper/waitmessage.h"
 #include "realconv/consolenum.h"
-#include "ibmscree/ibmscree.h"
 
 namespace probpaper {
 
@@ -243,22 +244,14 @@ void DrawHistogram() {
   // The bounds would never reach hmax with a width of zero or below, and
   // the table holds 105 classes.
   if (!(p.hgdiv > 0)) {
-    // "  hgdiv (横軸の図分割単位) が正でない:"
-    WaitMessage(
-        "  hgdiv (\x89\xa1\x8e\xb2\x82\xcc\x90}\x95\xaa\x8a\x84\x92P\x88\xca) "
-        "\x82\xaa\x90\xb3\x82\xc5\x82\xc8\x82\xa2:",
-        realconv::EngineeringText(p.hgdiv, 8, 0));
+    WaitMessage(kHgdivNotPositive, realconv::EngineeringText(p.hgdiv, 8, 0));
     return;
   }
   int k = 0;
   double b = p.hmin;
   while (b < p.hmax) {
     if (k == kMaxClasses) {
-      // "  ヒストグラムの区分が 105 を超える hgdiv="
-      WaitMessage(
-          "  \x83q\x83X\x83g\x83O\x83\x89\x83\x80\x82\xcc\x8b\xe6\x95\xaa\x82\xaa 105 "
-          "\x82\xf0\x92\xb4\x82\xa6\x82\xe9 hgdiv=",
-          realconv::EngineeringText(p.hgdiv, 8, 0));
+      WaitMessage(kTooManyClasses, realconv::EngineeringText(p.hgdiv, 8, 0));
       return;
     }
     classes[k] = {b, 0};
@@ -272,11 +265,7 @@ void DrawHistogram() {
     const double x = p.values[i].x;
     const double c = (x - p.hmin) / p.hgdiv;
     if (c <= -1) {
-      // "  範囲外データである "
-      WaitMessage(
-          "  \x94\xcd\x88\xcd\x8aO\x83"
-          "f\x81[\x83^\x82\xc5\x82\xa0\x82\xe9 ",
-          realconv::EngineeringText(x, 8, 0));
+      WaitMessage(kOutOfRange, realconv::EngineeringText(x, 8, 0));
       return;
     }
     // A value at or past hmax is in no drawn class.
@@ -295,14 +284,12 @@ void DrawHistogram() {
 
 void PlotMark(std::uint8_t markType, std::int16_t colour, double x, double percent) {
   if (percent > paper.maxPercent) {
-    // "y[%] が大きすぎる "
-    Write("y[%] \x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xe9 ");
+    Write(kPercentTooLarge);
     Write(kCrLf);
     return;
   }
   if (percent < paper.minPercent) {
-    // "y[%] が小さすぎる "
-    Write("y[%] \x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xe9 ");
+    Write(kPercentTooSmall);
     Write(kCrLf);
     return;
   }
@@ -312,8 +299,7 @@ void PlotMark(std::uint8_t markType, std::int16_t colour, double x, double perce
   // A value far left of the paper gets no mark; the listing and the key
   // loop go on.
   if (sx < 0) {
-    // "x が小さすぎる "
-    Write("x \x82\xaa\x8f\xac\x82\xb3\x82\xb7\x82\xac\x82\xe9 ");
+    Write(kXTooSmall);
     Write(kCrLf);
     return;
   }

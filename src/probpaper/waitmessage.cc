@@ -1,18 +1,13 @@
 #include "probpaper/waitmessage.h"
 
+#include "ibmscree/ibmscree.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"
-#include "ibmscree/ibmscree.h"
+#include "probpaper/texts.h"
 
 namespace probpaper {
 namespace {
 
-// "     確認 したら、何かタイプせよ "
-constexpr char kPrompt[] =
-    "     \x8am\x94"
-    "F \x82\xb5\x82\xbd\x82\xe7\x81"
-    "A\x89\xbd\x82\xa9\x83^\x83"
-    "C\x83v\x82\xb9\x82\xe6 ";
 constexpr unsigned char kAcknowledge = 0x0D;
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "zentagen/texts.h"
 #include "zentagen/zentagen.h"
 
 namespace zentagen {
@@ -73,10 +74,6 @@ int Run(int argc, const char* const argv[], std::FILE* out) {
   const Count count = GetCount(argc, argv);
   if (count.status == CountStatus::kMissing) return 0;
   if (count.status == CountStatus::kMalformed) {
-    // "  データ形式に誤りがある"
-    static const char kMalformed[] =
-        "  \x83"
-        "f\x81[\x83^\x8c`\x8e\xae\x82\xc9\x8c\xeb\x82\xe8\x82\xaa\x82\xa0\x82\xe9\r\n";
     std::fputs(kMalformed, out);
     std::fflush(out);
     return 1;

@@ -1,10 +1,11 @@
 #include "zentavio/drawing.h"
 
 #include "hardcpts/hardcpts.h"
+#include "ibmscree/ibmscree.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"
 #include "probpaper/probpaper.h"
-#include "ibmscree/ibmscree.h"
+#include "zentavio/texts.h"
 
 namespace zentavio {
 
@@ -15,9 +16,7 @@ void DrawGraphs(const DataSet& data) {
   probpaper::SetPaperTitles(data.mainTitle, data.xTitle, "[%]");
   probpaper::DrawPaper(true, true);
   ibmscree::GotoXY(0, 0);
-  platform::ConsoleWrite("\x83q\x83X\x83g\x83O\x83\x89\x83\x80 \x82\xc6\r\n");  // ヒストグラム と
-  platform::ConsoleWrite("  \x90\xb3\x8bK\x8am\x97\xa6\x8e\x86\r\n");           //   正規確率紙
-  platform::ConsoleWrite("  (\x8am\x97\xa6\x83O\x83\x89\x83t\x8e\x86)\r\n");  //   (確率グラフ紙)
+  for (const char* line : kCaptions) platform::ConsoleWrite(line);
   for (int i = 0; i <= data.lastIndex; ++i) probpaper::AddValue(data.values[i]);
   probpaper::FinishPaper(probpaper::MarkCircle, 6);
 }

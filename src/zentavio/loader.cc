@@ -7,10 +7,11 @@
 
 #include "graphxy/axes.h"
 #include "platform/console/console.h"
-#include "platform/runtime/runtime.h"
 #include "platform/input/terminal.h"
+#include "platform/runtime/runtime.h"
 #include "probpaper/waitmessage.h"
 #include "realconv/consolenum.h"
+#include "zentavio/texts.h"
 
 namespace zentavio {
 
@@ -21,34 +22,6 @@ namespace {
 constexpr int kTitleLength = kTitleSize - 1;
 constexpr int kEndOfFile = -1;
 constexpr int kEndOfText = 0x1A;
-
-// "  オープン出来ない:"
-constexpr char kCannotOpen[] = "  \x83I\x81[\x83v\x83\x93\x8fo\x97\x88\x82\xc8\x82\xa2:";
-// "最少確率が大きすぎる"
-constexpr char kMinPercentTooLarge[] =
-    "\x8d\xc5\x8f\xad\x8am\x97\xa6\x82\xaa\x91\xe5\x82\xab\x82\xb7\x82\xac\x82\xe9";
-// "  範囲外データである:"
-constexpr char kOutOfRange[] =
-    "  \x94\xcd\x88\xcd\x8aO\x83"
-    "f\x81[\x83^\x82\xc5\x82\xa0\x82\xe9:";
-// "  データ数が足りない"
-constexpr char kTooFew[] =
-    "  \x83"
-    "f\x81[\x83^\x90\x94\x82\xaa\x91\xab\x82\xe8\x82\xc8\x82\xa2";
-// "  データ形式に誤りがある:"
-constexpr char kMalformed[] =
-    "  \x83"
-    "f\x81[\x83^\x8c`\x8e\xae\x82\xc9\x8c\xeb\x82\xe8\x82\xaa\x82\xa0\x82\xe9:";
-// "  データが多すぎる:"
-constexpr char kTooMany[] =
-    "  \x83"
-    "f\x81[\x83^\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xe9:";
-// "  数値が長すぎる:"
-constexpr char kTooLong[] = "  \x90\x94\x92l\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xe9:";
-
-// "  目盛りが細かすぎる:"
-constexpr char kTicksTooDense[] =
-    "  \x96\xda\x90\xb7\x82\xe8\x82\xaa\x8d\xd7\x82\xa9\x82\xb7\x82\xac\x82\xe9:";
 
 constexpr char kNoStamp[] = "--/--/-- --:--";
 
