@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/console/console.h"
-#include "platform/screen/font.h"
 #include "platform/input/keyboard.h"
 #include "platform/runtime/runtime.h"
+#include "platform/screen/font.h"
 #include "platform/screen/screen.h"
 
 namespace graphxy {

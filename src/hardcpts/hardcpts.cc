@@ -1,7 +1,7 @@
 #include "hardcpts/hardcpts.h"
 
-#include "platform/input/keyboard.h"
 #include "platform/devices/printer.h"
+#include "platform/input/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 #include "stderr/stderr.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/input/keyboard.h"
 #include "platform/devices/printer.h"
+#include "platform/input/keyboard.h"
 #include "platform/screen/screen.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "ibmscree/ibmscree.h"
 #include "platform/console/console.h"
+#include "stderr/stderr.h"
 #include "support/run.h"
 #include "zentavio/console_capture.h"
-#include "ibmscree/ibmscree.h"
-#include "stderr/stderr.h"
 
 namespace {
 
