@@ -24,8 +24,10 @@ programs=(
   "zentaprep: platform"
 )
 
-# Rooms only some may enter: ROOM: the directories that may include from it
-# (besides the room itself). ROOM/* stands for each directory in ROOM.
+# The platform's rooms use each other freely (the run-time system flushes
+# the console, the console registers its end with the run-time system), but
+# some rooms only some may enter: ROOM: the directories that may include
+# from it (besides the room itself). ROOM/* stands for each directory in ROOM.
 rooms=(
   # A display backend is reached only through platform/display/backends.def.
   "platform/display/*:"
