@@ -21,8 +21,9 @@ class DisplayInterface {
   // Graphics mode has ended; Show(Refresh::kLast) came just before.
   virtual void Close() = 0;
 
-  // Keys typed on the display itself come through Pump and Wait, and through
-  // Show if it takes events there too; each goes to DisplayKey.
+  // A display with keys of its own takes its events (keys, closing) in Pump
+  // without waiting, in Wait for up to `milliseconds`, and in Show if it
+  // likes; each key goes to DisplayKey. Without, the terminal gives the keys.
   virtual bool HasKeys() const { return false; }
   virtual void Pump() {}
   virtual void Wait(int milliseconds) { static_cast<void>(milliseconds); }

@@ -58,7 +58,7 @@ void CellDrawn();
 bool DisplayHasKeys();
 // Takes the display's events without waiting.
 void PumpDisplay();
-// Shows the screen, waits up to `milliseconds` for an event, takes the events.
+// Waits up to `milliseconds` for an event of the display, then takes them.
 void WaitDisplay(int milliseconds);
 // The next key typed on the display; false when there is none.
 bool TakeDisplayKey(unsigned char& key);
