@@ -149,4 +149,17 @@ void Span(std::uint16_t colour, double x1, double x2, double y) {
   LineTo(colour, x2, y);
 }
 
+double ScreenXOf(double x) {
+  return ScreenX(x);
+}
+
+double ScreenYOf(double y) {
+  return ScreenY(y);
+}
+
+FrameView Frame() {
+  return {graph.left, graph.right, graph.bottom, graph.top,
+          graph.xMin, graph.xMax,  graph.yMin,   graph.yMax};
+}
+
 }  // namespace graphxy

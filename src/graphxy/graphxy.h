@@ -63,6 +63,17 @@ void LineTo(std::uint16_t colour, double x, double y);
 void Stem(std::uint16_t colour, double x, double y);
 void Span(std::uint16_t colour, double x1, double x2, double y);
 
+// Read-only views for what is drawn over a finished graph: the screen
+// position (real pixels) of a world value by the last DrawFrame's mapping,
+// and the frame.
+double ScreenXOf(double x);
+double ScreenYOf(double y);
+struct FrameView {
+  double left, right, bottom, top;  // screen pixels
+  double xMin, xMax, yMin, yMax;    // world values at the edges
+};
+FrameView Frame();
+
 // The frame a linear X axis is drawn on: the graph's own, or another
 // module's (the probability paper's).
 struct XAxisFrame {

@@ -368,4 +368,17 @@ void FinishPaper(std::uint8_t markType, std::int16_t colour) {
   paper.count = 0;
 }
 
+PaperView View() {
+  return {paper.left,       paper.right,      paper.bottom, paper.top,
+          paper.minPercent, paper.maxPercent, paper.hgdiv};
+}
+
+double ValueColumn(double x) {
+  return paper.xOffset + paper.xScale * x;
+}
+
+bool OnPercentScale(double percent) {
+  return !(percent / 100 > 0.999);
+}
+
 }  // namespace probpaper

@@ -75,6 +75,18 @@ double PaperValue(double q);
 // The screen row (real) of the percentage `percent`.
 double PercentRow(double percent);
 
+// Read-only views for what is drawn over the finished paper: its frame and
+// percent range, the screen column (real) of a value, and whether
+// PercentRow can place a percentage (no "too big").
+struct PaperView {
+  double left, right, bottom, top;  // screen pixels
+  double minPercent, maxPercent;
+  double hgdiv;  // the histogram's class width
+};
+PaperView View();
+double ValueColumn(double x);
+bool OnPercentScale(double percent);
+
 // The steps, for tests.
 void DrawPercentScale();
 void DrawPercentLine(std::int16_t k);

@@ -5,6 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"
 #include "probpaper/probpaper.h"
+#include "stats/stats.h"
 #include "zentavio/texts.h"
 
 namespace zentavio {
@@ -19,6 +20,7 @@ void DrawGraphs(const DataSet& data) {
   for (const char* line : kCaptions) platform::ConsoleWrite(line);
   for (int i = 0; i <= data.lastIndex; ++i) probpaper::AddValue(data.values[i]);
   probpaper::FinishPaper(probpaper::MarkCircle, 6);
+  stats::AfterListing({data.values.data(), static_cast<std::size_t>(data.lastIndex + 1)});
 }
 
 namespace {
