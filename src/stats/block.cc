@@ -20,13 +20,13 @@ constexpr char kMean[] = "\x95\xbd\x8b\xcf";                      // 平均
 constexpr char kSd[] = "\x95W\x8f\x80\x95\xce\x8d\xb7";           // 標準偏差
 constexpr char kHeader[] = "   \x93\x9d\x8cv\x97\xca    p\x92l";  // "   統計量    p値"
 constexpr char kNoTest[] = "\x8c\x9f\x92\xe8\x82\xc5\x82\xab\x82\xc8\x82\xa2:";  // 検定できない:
-// "  データ数が足りない"
+// " データ数が足りない"
 constexpr char kTooFew[] =
-    "  \x83"
+    " \x83"
     "f\x81[\x83^\x90\x94\x82\xaa\x91\xab\x82\xe8\x82\xc8\x82\xa2";
-// "  全データが同じ値"
+// " 全データが同じ値"
 constexpr char kAllEqual[] =
-    "  \x91S\x83"
+    " \x91S\x83"
     "f\x81[\x83^\x82\xaa\x93\xaf\x82\xb6\x92l";
 }  // namespace text
 

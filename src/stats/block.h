@@ -11,7 +11,8 @@ namespace stats {
 
 constexpr int kBlockFirstRow = 24;  // the listing fills rows 4 to 23
 
-// The block's lines, Shift-JIS, without line ends; one column a byte.
+// The block's lines, Shift-JIS, without line ends; one column a byte, at
+// most 19 (x below 152, clear of the histogram's labels from x 158 on).
 std::vector<std::string> BlockLines(const Summary& summary);
 
 // The first row from kBlockFirstRow on where `rows` rows of `columns`
