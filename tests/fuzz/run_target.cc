@@ -19,6 +19,7 @@
 #include "platform/screen/screen.h"
 #include "platform/screen/screenconsole.h"
 #include "probpaper/probpaper.h"
+#include "stats/stats.h"
 #include "zentavio/driver.h"
 #include "zentavio/loader.h"
 
@@ -38,6 +39,7 @@ void ResetModules() {
   platform::screenConsole = platform::ScreenConsoleState{};
   platform::SetConsoleScreenSink(nullptr);
   platform::ResetPrinter();
+  stats::ResetStats();
 }
 
 }  // namespace
