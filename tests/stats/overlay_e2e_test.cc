@@ -255,4 +255,33 @@ TEST_F(StatsRunTest, SettingsNotUnderstoodOrNotWritableGiveOneWarning) {
   EXPECT_EQ(std::count(lost.run.err.begin(), lost.run.err.end(), '\n'), 1);
 }
 
+TEST_F(StatsRunTest, OddDataFilesEndAsTheyDoWithoutStatistics) {
+  // The whole-run fuzzing corpus: odd parameters, too few values, broken
+  // files. The statistics neither end a run nor draw outside the frames.
+  const std::string corpus = std::string(ZENTAVIO_SOURCE_DIR) + "/tests/fuzz/corpus/run/";
+  for (const char* name :
+       {"class-width-0.dat", "fine-classes.dat", "min-equals-max.dat", "minpercent-0.1.dat",
+        "minpercent-2.01.dat", "too-few.dat", "wide-range.dat", "empty.dat", "only-titles.dat",
+        "out-of-range.dat", "long-number.dat", "sample60.dat"}) {
+    const std::string data = ReadFile(corpus + name);
+    const Outcome plain = RunOn(data, {}, "\r\r\r");
+    const Outcome o =
+        RunOn(data, {{"ZENTAVIO_STATS", "on"}, {"ZENTAVIO_REPORT", dir + "/r.tsv"}}, "\r\r\r");
+    EXPECT_EQ(o.run.status, plain.run.status) << name << o.run.err;
+    ASSERT_EQ(o.run.out.substr(0, plain.run.out.size()), plain.run.out) << name;
+    if (!o.screen.ok) continue;
+    // A run that ended in the drawing (a run-time error) got no further.
+    if (o.run.status == 0) {
+      EXPECT_EQ(o.report.rfind("n\t", 0), 0u) << name;
+    }
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (o.screen.At(x, y) == kFit) {
+          ASSERT_TRUE((x >= 171 && x <= 338) || (x >= 391 && x <= 608)) << name << " " << x;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
