@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/runtime.h"
 #include "support/run.h"
 #include "support/screenimage.h"
 #include "support/sjis.h"
@@ -225,6 +229,30 @@ TEST_F(StatsRunTest, ReportOfTheFitData) {
             "n\t5\nmean\t100\nsd\t10\nmin\t90\nmax\t110\nskewness\t0\n"
             "kurtosis\t-2.2000000000000002\nad\t0.43755317888479173\n"
             "ad_p\t0.16362451305812933\nsw\t0.82083467460536541\nsw_p\t0.11850988780546623\n");
+}
+
+TEST_F(StatsRunTest, ReportOfTheBundledSampleAgreesWithR) {
+  // Through the loader: the figures R gives for the values of the file.
+  const Outcome o = RunOn(Example("sample200.dat"), {{"ZENTAVIO_REPORT", dir + "/r.tsv"}});
+  std::istringstream fixtures(
+      ReadFile(std::string(ZENTAVIO_SOURCE_DIR) + "/tests/stats/fixtures.tsv"));
+  std::string header, line, cell;
+  std::getline(fixtures, header);
+  while (std::getline(fixtures, line) && line.rfind("example-sample200\t", 0) != 0) {
+  }
+  ASSERT_FALSE(line.empty());
+  std::istringstream names(header), values(line), report(o.report);
+  std::getline(names, cell, '\t');  // "set"
+  std::getline(values, cell, '\t');
+  std::string name, r, ours;
+  while (std::getline(names, name, '\t') && std::getline(values, r, '\t')) {
+    ASSERT_TRUE(std::getline(report, ours));
+    ASSERT_EQ(ours.substr(0, name.size() + 1), name + "\t");
+    platform::DefaultFpEnv scope;
+    const double a = std::strtod(ours.c_str() + name.size() + 1, nullptr);
+    const double b = std::strtod(r.c_str(), nullptr);
+    EXPECT_LE(std::fabs(a - b), 5e-7 * std::fabs(b)) << name << ": " << ours << ", R " << r;
+  }
 }
 
 TEST_F(StatsRunTest, ReportWithTooFewValuesLeavesTheTestsEmpty) {
