@@ -7,28 +7,10 @@
 #include "platform/screen/screen.h"
 #include "platform/screen/screenconsole.h"
 #include "realconv/consolenum.h"
+#include "stats/texts.h"
 
 namespace stats {
 namespace {
-
-// The block's texts, Shift-JIS.
-namespace text {
-constexpr char kCount[] =
-    "\x83"
-    "f\x81[\x83^\x90\x94";                                        // データ数
-constexpr char kMean[] = "\x95\xbd\x8b\xcf";                      // 平均
-constexpr char kSd[] = "\x95W\x8f\x80\x95\xce\x8d\xb7";           // 標準偏差
-constexpr char kHeader[] = "   \x93\x9d\x8cv\x97\xca    p\x92l";  // "   統計量    p値"
-constexpr char kNoTest[] = "\x8c\x9f\x92\xe8\x82\xc5\x82\xab\x82\xc8\x82\xa2:";  // 検定できない:
-// " データ数が足りない"
-constexpr char kTooFew[] =
-    " \x83"
-    "f\x81[\x83^\x90\x94\x82\xaa\x91\xab\x82\xe8\x82\xc8\x82\xa2";
-// " 全データが同じ値"
-constexpr char kAllEqual[] =
-    " \x91S\x83"
-    "f\x81[\x83^\x82\xaa\x93\xaf\x82\xb6\x92l";
-}  // namespace text
 
 constexpr int kCellWidth = 8, kCellHeight = 16;
 
@@ -47,22 +29,22 @@ bool Blank(int x0, int y0, int x1, int y1) {
 
 std::vector<std::string> BlockLines(const Summary& s) {
   std::vector<std::string> lines;
-  lines.push_back(text::kCount + realconv::IntText(s.n, 10));
-  if (s.mean) lines.push_back(text::kMean + realconv::RealText(*s.mean, 5, 14));
-  if (s.sd) lines.push_back(text::kSd + realconv::RealText(*s.sd, 5, 10));
+  lines.push_back(kCountLabel + realconv::IntText(s.n, 10));
+  if (s.mean) lines.push_back(kMeanLabel + realconv::RealText(*s.mean, 5, 14));
+  if (s.sd) lines.push_back(kSdLabel + realconv::RealText(*s.sd, 5, 10));
   switch (WhyNoTest(s)) {
     case NoTest::kNone:
-      lines.push_back(text::kHeader);
+      lines.push_back(kTestHeader);
       lines.push_back(TestLine("AD", *s.ad, *s.adP));
       if (s.sw) lines.push_back(TestLine("SW", *s.sw, *s.swP));
       break;
     case NoTest::kTooFew:
-      lines.push_back(text::kNoTest);
-      lines.push_back(text::kTooFew);
+      lines.push_back(kNoTest);
+      lines.push_back(kTooFew);
       break;
     case NoTest::kAllEqual:
-      lines.push_back(text::kNoTest);
-      lines.push_back(text::kAllEqual);
+      lines.push_back(kNoTest);
+      lines.push_back(kAllEqual);
       break;
   }
   return lines;
