@@ -1,13 +1,38 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the ordinary build, then
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# A build that holds no tests fails; the last lines give each build's count.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/bootstrap.sh"
 jobs=$(nproc)
 
-bash "$top/tools/build.sh" "$top/build"
-(cd "$top/build" && ctest --output-on-failure -j "$jobs")
+# run_suite NAME DIR [CMAKE OPTIONS...]: builds DIR with its tests and runs them.
+summary=()
+failed=0
+run_suite() {
+  local name=$1 dir=$2
+  shift 2
+  bash "$top/tools/build.sh" "$dir" -DZENTAVIO_TESTS=ON "$@"
+  local count
+  count=$(cd "$dir" && ctest -N | sed -n 's/^Total Tests: //p' || true)
+  if [ "${count:-0}" -eq 0 ]; then
+    summary+=("$name ($dir): no tests were built")
+    failed=1
+    return
+  fi
+  local log="$dir/run-tests.log" status=0
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs") 2>&1 | tee "$log" ||
+    status=$?
+  local result
+  result=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$log" | tail -n 1 || true)
+  summary+=("$name ($dir): ${result:-ctest ended with status $status}, $count tests")
+  [ "$status" -eq 0 ] || failed=1
+}
 
-bash "$top/tools/build.sh" "$top/build-sanitize" -DZENTAVIO_SANITIZE=ON
-(cd "$top/build-sanitize" && ctest --output-on-failure -j "$jobs")
+run_suite "ordinary build" "$top/build"
+run_suite "sanitizer build" "$top/build-sanitize" -DZENTAVIO_SANITIZE=ON
+
+echo
+for line in "${summary[@]}"; do echo "$line"; done
+exit $failed
