@@ -16,6 +16,7 @@ struct ConsoleState {
   std::string pending;  // encoded bytes for the standard output
   ConsoleScreenSink screen = nullptr;
   bool started = false;
+  bool atLineStart = true;
   TextEncoder out;
   TextEncoder err;
 };
@@ -58,6 +59,7 @@ void ConsoleWrite(std::string_view bytes) {
   Start();
   EncodeText(console.out, bytes, console.pending);
   ToScreen(bytes);
+  if (!bytes.empty()) console.atLineStart = bytes.back() == '\n';
   if (console.pending.size() >= kFlushSize) ConsoleFlush();
 }
 
@@ -66,6 +68,16 @@ void ConsoleControl(char c) {
   FinishText(console.out, console.pending);
   console.pending.push_back(c);
   ToScreen(std::string_view(&c, 1));
+}
+
+void ConsoleTerminalBytes(std::string_view bytes) {
+  Start();
+  FinishText(console.out, console.pending);
+  console.pending.append(bytes);
+}
+
+bool ConsoleAtLineStart() {
+  return console.atLineStart;
 }
 
 void ConsoleFlush() {

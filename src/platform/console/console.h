@@ -19,6 +19,13 @@ inline void ConsoleWriteByte(char c) {
 // sequence), passed to the terminal as it is.
 void ConsoleControl(char c);
 
+// Bytes for the terminal itself (screen switches, images): passed as they
+// are, in order with the text, and never shown on the graphics screen.
+void ConsoleTerminalBytes(std::string_view bytes);
+
+// Did the last text written end a line (or was there none)?
+bool ConsoleAtLineStart();
+
 // Everything written so far leaves (before every wait for a key, at every end).
 void ConsoleFlush();
 

@@ -167,6 +167,10 @@ void PrinterClose() {
   }
 }
 
+std::string PrinterDestination() {
+  return printer.failed ? std::string() : printer.target;
+}
+
 void ResetPrinter() {
   PrinterClose();
   bool hookAdded = printer.hookAdded;

@@ -23,6 +23,10 @@ void PrinterToMemory(std::string* sink);
 // Flushes and closes the target, waiting for a pipe command to end; the
 // run's end does it. The next byte opens the target again.
 void PrinterClose();
+// The target as named, once bytes of this run were sent to it; empty when
+// none were, or when it failed (its warning says so).
+std::string PrinterDestination();
+
 // For tests: closes the target and forgets that a warning was given.
 void ResetPrinter();
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/console/console.h"
+#include "platform/console/terminalscreen.h"
+#include "platform/devices/printer.h"
 #include "platform/display/display.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screenconsole.h"
@@ -40,8 +43,9 @@ bool endHookAdded = false;
 
 void EndOfRun() {
   if (!screen.graphicsUsed) return;
-  WriteScreenImageIfAsked();
+  std::string image = WriteScreenImageIfAsked();
   RestoreStartMode();
+  WriteWhereOutputWent(image, PrinterDestination());
 }
 
 // Offset along the minor axis at step k of d steps for a minor extent of m:
@@ -72,6 +76,7 @@ bool SetVideoMode(int mode) {
       endHookAdded = true;
       AddExitHook(EndOfRun);
     }
+    EnterAlternateScreen();
     HomeScreenConsole();
     SetConsoleScreenSink(ScreenConsoleByte);
     OpenDisplay();
@@ -82,6 +87,7 @@ bool SetVideoMode(int mode) {
     screen.graphics = false;
     SetConsoleScreenSink(nullptr);
     CloseDisplay();
+    LeaveAlternateScreen();
     return true;
   }
   return false;

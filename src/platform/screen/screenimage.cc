@@ -77,11 +77,11 @@ bool WriteScreenImage(const std::string& path, std::string& error) {
   return ok;
 }
 
-void WriteScreenImageIfAsked() {
+std::string WriteScreenImageIfAsked() {
   const char* path = std::getenv("ZENTAVIO_SCREEN");
-  if (!path || !*path) return;
+  if (!path || !*path) return {};
   std::string error;
-  if (WriteScreenImage(path, error)) return;
+  if (WriteScreenImage(path, error)) return path;
   std::string text = ProgramName();
   text += ": warning: cannot write the screen image ";
   text += path;
@@ -89,6 +89,7 @@ void WriteScreenImageIfAsked() {
   text += error;
   text += "\n";
   ErrWrite(text);
+  return {};
 }
 
 }  // namespace platform

@@ -11,7 +11,7 @@ bool WriteScreenImage(const std::string& path, std::string& error);
 
 // With ZENTAVIO_SCREEN=FILE set, writes the screen to FILE; a failure is one
 // warning on the standard error. Called at the end of a run that used
-// graphics mode.
-void WriteScreenImageIfAsked();
+// graphics mode. Returns the file written, or empty.
+std::string WriteScreenImageIfAsked();
 
 }  // namespace platform

@@ -68,7 +68,7 @@ TEST_F(ScreenImageTest, FailureIsOneWarning) {
   EXPECT_FALSE(error.empty());
   setenv("ZENTAVIO_SCREEN", (dir_ + "/none/s.png").c_str(), 1);
   testing::internal::CaptureStderr();
-  platform::WriteScreenImageIfAsked();
+  (void)platform::WriteScreenImageIfAsked();
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, std::string(platform::ProgramName()) +
                      ": warning: cannot write the screen image " + dir_ + "/none/s.png: " + error +
