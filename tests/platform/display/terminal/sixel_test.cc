@@ -1,0 +1,108 @@
+// The sixel image of a screen, read back with libsixel's decoder: exactly the
+// screen's pixels, each an integral square, in the 16 palette colours.
+#include "platform/display/terminal/sixel.h"
+
+#include <gtest/gtest.h>
+#include <sixel.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/screen/screen.h"
+
+namespace {
+
+struct Decoded {
+  int width = 0, height = 0;
+  std::vector<int> indices;  // nearest palette colour of each pixel
+  int worstError = 0;        // largest distance of a colour from its palette colour
+};
+
+int NearestPaletteIndex(const unsigned char* rgb, int& error) {
+  int best = 0, bestError = 1 << 30;
+  for (int i = 0; i < 16; ++i) {
+    int e = 0;
+    for (int c = 0; c < 3; ++c) e = std::max(e, std::abs(rgb[c] - platform::kPalette[i][c]));
+    if (e < bestError) {
+      best = i;
+      bestError = e;
+    }
+  }
+  error = bestError;
+  return best;
+}
+
+Decoded Decode(std::string sixel) {
+  Decoded d;
+  unsigned char *pixels = nullptr, *palette = nullptr;
+  int colours = 0;
+  SIXELSTATUS status = sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
+                                        static_cast<int>(sixel.size()), &pixels, &d.width,
+                                        &d.height, &palette, &colours, nullptr);
+  EXPECT_TRUE(SIXEL_SUCCEEDED(status));
+  if (!SIXEL_SUCCEEDED(status)) return d;
+  std::vector<int> map(static_cast<size_t>(colours));
+  for (int i = 0; i < colours; ++i) {
+    int error = 0;
+    map[i] = NearestPaletteIndex(palette + 3 * i, error);
+    d.worstError = std::max(d.worstError, error);
+  }
+  for (int i = 0; i < d.width * d.height; ++i) d.indices.push_back(map[pixels[i]]);
+  free(pixels);
+  free(palette);
+  return d;
+}
+
+// Every colour in bands, and a pattern that changes at every pixel.
+std::vector<std::uint8_t> TestScreen(int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[y * width + x] =
+          static_cast<std::uint8_t>(y < height / 2 ? x * 16 / width : (x * 7 + y * 3) % 16);
+  return pixels;
+}
+
+class SixelTest : public testing::TestWithParam<int> {};
+
+TEST_P(SixelTest, DecodesToTheScreenEnlarged) {
+  const int scale = GetParam();
+  const int w = platform::kScreenWidth, h = platform::kScreenHeight;
+  std::vector<std::uint8_t> screen = TestScreen(w, h);
+  std::string sixel = platform::SixelImage(screen, w, h, scale);
+  ASSERT_EQ(sixel.rfind("\x1bP", 0), 0u);
+  ASSERT_EQ(sixel.substr(sixel.size() - 2), "\x1b\\");
+  Decoded d = Decode(sixel);
+  ASSERT_EQ(d.width, w * scale);
+  ASSERT_EQ(d.height, h * scale);
+  // A register holds percentages: 170 can only be 67 %, read back as 171.
+  EXPECT_LE(d.worstError, 2);
+  int wrong = 0;
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x)
+      if (d.indices[y * d.width + x] != screen[(y / scale) * w + x / scale]) ++wrong;
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SixelTest, testing::Values(1, 2, 3));
+
+TEST(SixelImageTest, NoImageOfNothing) {
+  std::vector<std::uint8_t> none;
+  EXPECT_EQ(platform::SixelImage(none, 640, 480, 1), "");
+  std::vector<std::uint8_t> one(1);
+  EXPECT_EQ(platform::SixelImage(one, 1, 1, 0), "");
+  EXPECT_NE(platform::SixelImage(one, 1, 1, 1), "");
+}
+
+TEST(SixelImageTest, SevenBitControlsAndSixteenRegisters) {
+  const int w = 64, h = 12;
+  std::string sixel = platform::SixelImage(TestScreen(w, h), w, h, 1);
+  for (unsigned char c : sixel) EXPECT_LT(c, 0x80);
+  // Registers 0 to 15, each defined once, in RGB.
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NE(sixel.find("#" + std::to_string(i) + ";2;"), std::string::npos) << i;
+  EXPECT_EQ(sixel.find("#16;"), std::string::npos);
+}
+
+}  // namespace
