@@ -45,7 +45,12 @@ PtyRun::PtyRun(const std::vector<std::string>& argv, const PtyOptions& options)
     if (!dropped) vars.push_back(v);
   }
   vars.insert(vars.end(), {"ZENTAVIO_BEEP=off", "ZENTAVIO_DISPLAY=none"});
-  vars.insert(vars.end(), options.env.begin(), options.env.end());
+  // A variable of `env` replaces one set before: getenv takes the first.
+  for (const auto& v : options.env) {
+    std::string name = v.substr(0, v.find('=') + 1);
+    std::erase_if(vars, [&](const std::string& old) { return old.rfind(name, 0) == 0; });
+    vars.push_back(v);
+  }
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -18,7 +18,7 @@ struct PtyOptions {
   std::vector<std::string> env;  // NAME=value, added
   // Variables of this process not passed on, by the start of their names,
   // besides ZENTAVIO_ (which the run gets as ZENTAVIO_BEEP=off and
-  // ZENTAVIO_DISPLAY=none, before `env`).
+  // ZENTAVIO_DISPLAY=none, which `env` can replace).
   std::vector<std::string> drop;
   // How long the program must write nothing, its keys taken, to count as
   // waiting for a key.

@@ -3,56 +3,14 @@
 #include "platform/display/terminal/sixel.h"
 
 #include <gtest/gtest.h>
-#include <sixel.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/screen/screen.h"
+#include "support/sixel.h"
 
 namespace {
-
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<int> indices;  // nearest palette colour of each pixel
-  int worstError = 0;        // largest distance of a colour from its palette colour
-};
-
-int NearestPaletteIndex(const unsigned char* rgb, int& error) {
-  int best = 0, bestError = 1 << 30;
-  for (int i = 0; i < 16; ++i) {
-    int e = 0;
-    for (int c = 0; c < 3; ++c) e = std::max(e, std::abs(rgb[c] - platform::kPalette[i][c]));
-    if (e < bestError) {
-      best = i;
-      bestError = e;
-    }
-  }
-  error = bestError;
-  return best;
-}
-
-Decoded Decode(std::string sixel) {
-  Decoded d;
-  unsigned char *pixels = nullptr, *palette = nullptr;
-  int colours = 0;
-  SIXELSTATUS status = sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
-                                        static_cast<int>(sixel.size()), &pixels, &d.width,
-                                        &d.height, &palette, &colours, nullptr);
-  EXPECT_TRUE(SIXEL_SUCCEEDED(status));
-  if (!SIXEL_SUCCEEDED(status)) return d;
-  std::vector<int> map(static_cast<size_t>(colours));
-  for (int i = 0; i < colours; ++i) {
-    int error = 0;
-    map[i] = NearestPaletteIndex(palette + 3 * i, error);
-    d.worstError = std::max(d.worstError, error);
-  }
-  for (int i = 0; i < d.width * d.height; ++i) d.indices.push_back(map[pixels[i]]);
-  free(pixels);
-  free(palette);
-  return d;
-}
 
 // Every colour in bands, and a pattern that changes at every pixel.
 std::vector<std::uint8_t> TestScreen(int width, int height) {
@@ -73,7 +31,8 @@ TEST_P(SixelTest, DecodesToTheScreenEnlarged) {
   std::string sixel = platform::SixelImage(screen, w, h, scale);
   ASSERT_EQ(sixel.rfind("\x1bP", 0), 0u);
   ASSERT_EQ(sixel.substr(sixel.size() - 2), "\x1b\\");
-  Decoded d = Decode(sixel);
+  testsupport::DecodedSixel d = testsupport::DecodeSixel(sixel);
+  ASSERT_TRUE(d.ok);
   ASSERT_EQ(d.width, w * scale);
   ASSERT_EQ(d.height, h * scale);
   // A register holds percentages: 170 can only be 67 %, read back as 171.

@@ -1,0 +1,171 @@
+#include "platform/display/terminal/terminal.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console/console.h"
+#include "platform/display/backend.h"
+#include "platform/display/terminal/kitty.h"
+#include "platform/display/terminal/sixel.h"
+#include "platform/input/keyboard.h"
+#include "platform/runtime/runtime.h"
+#include "platform/screen/screen.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxScale = 16;
+// Long enough for a terminal over a slow link; the device attributes end it
+// at once on any terminal that answers.
+constexpr int kAnswerWaitMs = 1000;
+
+bool Forced() {
+  const char* name = std::getenv("ZENTAVIO_DISPLAY");
+  return name && std::strcmp(name, "terminal") == 0;
+}
+
+bool CanAsk() {
+  if (isatty(0) != 1 || isatty(1) != 1) return false;
+  const char* term = std::getenv("TERM");
+  if (term && std::strcmp(term, "dumb") == 0) return false;
+  // The keyboard takes the terminal unbuffered and without echo (and gives it
+  // back on every way out), so that the answers neither wait for Enter nor
+  // show; keys typed meanwhile go the way of keys typed while drawing.
+  KeyWaiting();
+  termios now;
+  return tcgetattr(0, &now) == 0 && !(now.c_lflag & (ICANON | ECHO));
+}
+
+TerminalSize WindowSize(const TerminalAnswers& answers) {
+  TerminalSize size;
+  winsize ws{};
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+    size.widthPx = ws.ws_xpixel;
+    size.heightPx = ws.ws_ypixel;
+  } else {
+    size.widthPx = answers.widthPx;
+    size.heightPx = answers.heightPx;
+  }
+  if (ws.ws_row > 0) size.rowPx = size.heightPx / ws.ws_row;
+  return size;
+}
+
+struct TerminalState {
+  bool asked = false;
+  TerminalAnswers answers;
+  TerminalChoice choice;
+  bool shown = false;   // an image of this graphics mode is on the terminal
+  bool hinted = false;  // the line about where the graphs are
+};
+TerminalState terminalDisplay;
+
+void Hint() {
+  if (terminalDisplay.hinted || isatty(1) != 1) return;
+  terminalDisplay.hinted = true;
+  // On the bottom row, clear of the captions and the listing, in the
+  // terminal's text only: the screen does not get it.
+  std::string bytes =
+      "\x1b"
+      "7\x1b[30;1H";
+  bytes += NoImageHint(std::getenv("ZENTAVIO_SCREEN"));
+  bytes +=
+      "\x1b"
+      "8";
+  ConsoleTerminalBytes(bytes);
+}
+
+class TerminalBackend final : public DisplayInterface {
+ public:
+  bool Open() override {
+    const bool forced = Forced();
+    if (!terminalDisplay.asked) {
+      terminalDisplay.asked = true;
+      if (CanAsk()) terminalDisplay.answers = AskTerminal(0, 1, kAnswerWaitMs);
+    }
+    terminalDisplay.choice =
+        ChooseTerminalGraphics(terminalDisplay.answers, WindowSize(terminalDisplay.answers), forced,
+                               std::getenv("ZENTAVIO_SCALE"));
+    if (terminalDisplay.choice.graphics == TerminalGraphics::kNone) {
+      Hint();
+      return false;
+    }
+    terminalDisplay.shown = false;
+    return true;
+  }
+
+  // An image costs the terminal far more than a window's refresh: it is sent
+  // when a key is waited for and at the end, not while the drawing goes on.
+  void Show(Refresh when) override {
+    if (when == Refresh::kWhileDrawing) return;
+    if (!TakeScreenChanges() && terminalDisplay.shown) return;
+    terminalDisplay.shown = true;
+    std::string bytes = TerminalImage(terminalDisplay.choice.graphics, screen.pixels, kScreenWidth,
+                                      kScreenHeight, terminalDisplay.choice.scale);
+    ConsoleTerminalBytes(bytes);
+    ConsoleFlush();
+  }
+
+  void Close() override { terminalDisplay.shown = false; }
+};
+
+}  // namespace
+
+TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const TerminalSize& size,
+                                      bool forced, const char* scaleSetting) {
+  TerminalChoice choice;
+  if (answers.kitty)
+    choice.graphics = TerminalGraphics::kKitty;
+  else if (answers.sixel || forced)
+    choice.graphics = TerminalGraphics::kSixel;
+  if (scaleSetting && *scaleSetting) {
+    char* end = nullptr;
+    long n = std::strtol(scaleSetting, &end, 10);
+    if (*end == '\0' && n >= 1 && n <= kMaxScale) {
+      choice.scale = static_cast<int>(n);
+      return choice;
+    }
+  }
+  if (size.widthPx > 0 && size.heightPx > 0) {
+    int across = size.widthPx / kScreenWidth;
+    int down = (size.heightPx - size.rowPx) / kScreenHeight;
+    choice.scale = std::clamp(std::min(across, down), 1, kMaxScale);
+  }
+  return choice;
+}
+
+std::string TerminalImage(TerminalGraphics graphics, std::span<const std::uint8_t> pixels,
+                          int width, int height, int scale) {
+  std::string image;
+  if (graphics == TerminalGraphics::kSixel) image = SixelImage(pixels, width, height, scale);
+  if (graphics == TerminalGraphics::kKitty) image = KittyImage(pixels, width, height, scale);
+  if (image.empty()) return {};
+  // Saved cursor, home, the image, the cursor back.
+  return "\x1b"
+         "7\x1b[H" +
+         image +
+         "\x1b"
+         "8";
+}
+
+std::string NoImageHint(const char* screenSetting) {
+  std::string line = ProgramName();
+  // Short enough for the bottom row of 80 columns, which must not scroll.
+  line += ": no window or terminal image; ";
+  if (screenSetting && *screenSetting)
+    line += "the graphs go to ZENTAVIO_SCREEN";
+  else
+    line += "ZENTAVIO_SCREEN=FILE.png keeps graphs";
+  return line;
+}
+
+DisplayInterface& TerminalDisplay() {
+  static TerminalBackend backend;
+  return backend;
+}
+
+}  // namespace platform

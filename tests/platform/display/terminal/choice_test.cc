@@ -1,0 +1,83 @@
+// Which protocol and how large: the terminal's answers, its size in pixels,
+// ZENTAVIO_SCALE, and whether ZENTAVIO_DISPLAY=terminal forced the choice.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/display/terminal/terminal.h"
+
+namespace {
+
+using platform::TerminalGraphics;
+
+struct ChoiceCase {
+  const char* name;
+  bool sixel, kitty, forced;
+  int width, height, row;
+  const char* scaleSetting;
+  TerminalGraphics graphics;
+  int scale;
+};
+
+class ChoiceTest : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChoiceTest, Chooses) {
+  const ChoiceCase& c = GetParam();
+  platform::TerminalAnswers answers;
+  answers.attributes = true;
+  answers.sixel = c.sixel;
+  answers.kitty = c.kitty;
+  platform::TerminalChoice choice = platform::ChooseTerminalGraphics(
+      answers, platform::TerminalSize{c.width, c.height, c.row}, c.forced, c.scaleSetting);
+  EXPECT_EQ(choice.graphics, c.graphics);
+  EXPECT_EQ(choice.scale, c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ChoiceTest,
+    testing::Values(
+        ChoiceCase{"no_images", false, false, false, 0, 0, 0, nullptr, TerminalGraphics::kNone, 1},
+        ChoiceCase{"forced_is_sixel", false, false, true, 0, 0, 0, nullptr,
+                   TerminalGraphics::kSixel, 1},
+        ChoiceCase{"kitty_first", true, true, false, 0, 0, 0, nullptr, TerminalGraphics::kKitty, 1},
+        ChoiceCase{"size_unknown", true, false, false, 0, 0, 0, nullptr, TerminalGraphics::kSixel,
+                   1},
+        // 1920 x 1080 with 20-pixel rows: three times across, only twice down.
+        ChoiceCase{"height_limits", true, false, false, 1920, 1080, 20, nullptr,
+                   TerminalGraphics::kSixel, 2},
+        ChoiceCase{"fits_twice", true, false, false, 1300, 985, 20, nullptr,
+                   TerminalGraphics::kSixel, 2},
+        ChoiceCase{"row_to_spare", true, false, false, 1300, 970, 20, nullptr,
+                   TerminalGraphics::kSixel, 1},
+        ChoiceCase{"too_small", true, false, false, 400, 300, 15, nullptr, TerminalGraphics::kSixel,
+                   1},
+        ChoiceCase{"setting", true, false, false, 400, 300, 15, "3", TerminalGraphics::kSixel, 3},
+        ChoiceCase{"setting_out_of_range", true, false, false, 1300, 985, 20, "17",
+                   TerminalGraphics::kSixel, 2},
+        ChoiceCase{"setting_not_a_number", true, false, false, 0, 0, 0, "2x",
+                   TerminalGraphics::kSixel, 1},
+        ChoiceCase{"huge_window", true, false, false, 100000, 100000, 20, nullptr,
+                   TerminalGraphics::kSixel, 16}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+TEST(TerminalImageBytesTest, PlacedAtHomeWithTheCursorKept) {
+  std::vector<std::uint8_t> pixels(4 * 2, 7);
+  for (TerminalGraphics g : {TerminalGraphics::kSixel, TerminalGraphics::kKitty}) {
+    std::string bytes = platform::TerminalImage(g, pixels, 4, 2, 1);
+    EXPECT_EQ(bytes.rfind("\x1b"
+                          "7\x1b[H",
+                          0),
+              0u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 4),
+              "\x1b\\\x1b"
+              "8");
+  }
+  EXPECT_EQ(platform::TerminalImage(TerminalGraphics::kNone, pixels, 4, 2, 1), "");
+}
+
+TEST(TerminalImageBytesTest, HintFitsTheBottomRow) {
+  for (const char* screen : {static_cast<const char*>(nullptr), "", "out/s.png"})
+    EXPECT_LT(platform::NoImageHint(screen).size(), 80u);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The terminal's answers: sixel from the device attributes, kitty from its
+// query's OK, the size in pixels; a terminal that never answers.
+#include "platform/display/terminal/query.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+struct AnswerCase {
+  const char* name;
+  const char* bytes;
+  bool attributes, sixel, kitty;
+  int width, height;
+};
+
+class ReadAnswersTest : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ReadAnswersTest, Reads) {
+  const AnswerCase& c = GetParam();
+  platform::TerminalAnswers a = platform::ReadTerminalAnswers(c.bytes);
+  EXPECT_EQ(a.attributes, c.attributes);
+  EXPECT_EQ(a.sixel, c.sixel);
+  EXPECT_EQ(a.kitty, c.kitty);
+  EXPECT_EQ(a.widthPx, c.width);
+  EXPECT_EQ(a.heightPx, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ReadAnswersTest,
+    testing::Values(
+        AnswerCase{"xterm_vt340", "\x1b[4;480;640t\x1b[?63;1;2;4;6;9;15;22c", true, true, false,
+                   640, 480},
+        AnswerCase{"vt220_no_sixel", "\x1b[?62;1;2;6;9;15;22c", true, false, false, 0, 0},
+        // The class 64 and a 14 are not the 4 of sixel.
+        AnswerCase{"class_only", "\x1b[?64;14c", true, false, false, 0, 0},
+        AnswerCase{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;1200;1800t\x1b[?62;c", true, false, true,
+                   1800, 1200},
+        AnswerCase{"kitty_refuses", "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62;c", true, false, false, 0,
+                   0},
+        AnswerCase{"keys_between", "ab\x1b[A\x1b[?62;4c", true, true, false, 0, 0},
+        AnswerCase{"nothing_yet", "\x1b[4;480;64", false, false, false, 0, 0},
+        AnswerCase{"cut_attributes", "\x1b[?62;4", false, false, false, 0, 0},
+        AnswerCase{"not_numbers", "\x1b[?6x;4c\x1b[4;a;b t", false, false, false, 0, 0}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+class AskTerminalTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(toProgram_), 0);
+    ASSERT_EQ(pipe(toTerminal_), 0);
+  }
+  void TearDown() override {
+    for (int fd : {toProgram_[0], toProgram_[1], toTerminal_[0], toTerminal_[1]}) close(fd);
+  }
+  std::string Asked() {
+    std::string out(256, '\0');
+    ssize_t n = read(toTerminal_[0], out.data(), out.size());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+  }
+  int toProgram_[2] = {-1, -1}, toTerminal_[2] = {-1, -1};
+};
+
+TEST_F(AskTerminalTest, AsksAndTakesTheAnswers) {
+  std::string answer = "\x1b[4;960;1280t\x1b[?63;4c";
+  ASSERT_EQ(write(toProgram_[1], answer.data(), answer.size()), ssize_t(answer.size()));
+  platform::TerminalAnswers a = platform::AskTerminal(toProgram_[0], toTerminal_[1], 10000);
+  EXPECT_TRUE(a.attributes);
+  EXPECT_TRUE(a.sixel);
+  EXPECT_EQ(a.widthPx, 1280);
+  EXPECT_EQ(a.heightPx, 960);
+  EXPECT_EQ(Asked(), platform::kTerminalQuestions);
+}
+
+TEST_F(AskTerminalTest, SilentTerminalEndsTheWait) {
+  platform::TerminalAnswers a = platform::AskTerminal(toProgram_[0], toTerminal_[1], 50);
+  EXPECT_FALSE(a.attributes);
+  EXPECT_FALSE(a.sixel);
+  EXPECT_FALSE(a.kitty);
+}
+
+TEST_F(AskTerminalTest, ClosedTerminalEndsTheWait) {
+  close(toProgram_[1]);
+  toProgram_[1] = -1;
+  platform::TerminalAnswers a = platform::AskTerminal(toProgram_[0], toTerminal_[1], 60000);
+  EXPECT_FALSE(a.attributes);
+}
+
+}  // namespace
