@@ -63,6 +63,10 @@ void TerminalGrid::Csi(std::string_view params, char final) {
     column_ = mainColumn_;
     return;
   }
+  if (params == "?25" && (final == 'h' || final == 'l')) {
+    cursorShown_ = final == 'h';
+    return;
+  }
   if (final == 'J' && params == "2") {
     Clear();
     return;

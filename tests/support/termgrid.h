@@ -2,8 +2,8 @@
 // (it scrolls) and the alternate screen as a grid of 80 by 30 cells. It
 // knows the few sequences the programs write: CR, LF, the cursor position
 // (ESC [ r ; c f or H), erase (ESC [ 2 J), the switches of the alternate
-// screen (ESC [ ? 1049 h / l), and DCS or APC strings, which it skips.
-// Text is UTF-8; CJK characters take two cells.
+// screen (ESC [ ? 1049 h / l) and of the cursor (ESC [ ? 25 h / l), and DCS or APC strings, which
+// it skips. Text is UTF-8; CJK characters take two cells.
 #pragma once
 
 #include <string>
@@ -20,6 +20,7 @@ class TerminalGrid {
   void Feed(std::string_view bytes);
 
   bool OnAlternate() const { return alternate_; }
+  bool CursorShown() const { return cursorShown_; }
   // The times the alternate screen was entered and left.
   int Entered() const { return entered_; }
   int Left() const { return left_; }
@@ -48,6 +49,7 @@ class TerminalGrid {
   std::vector<Line> main_ = {Line(kColumns, " ")};
   std::vector<Line> alt_;
   bool alternate_ = false;
+  bool cursorShown_ = true;
   int row_ = 0, column_ = 0;
   int mainRow_ = 0, mainColumn_ = 0;  // saved while on the alternate screen
   int entered_ = 0, left_ = 0;

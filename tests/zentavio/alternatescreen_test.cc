@@ -54,6 +54,7 @@ class AlternateScreenTest : public testing::Test {
     testsupport::TerminalGrid during;
     during.Feed(run.Output());
     EXPECT_TRUE(during.OnAlternate());
+    EXPECT_FALSE(during.CursorShown()) << "graphics mode shows no text cursor";
     run.Type(keys);
     ASSERT_EQ(run.Wait(), 0) << run.Output();
     grid_.Feed(run.Output());
@@ -68,6 +69,7 @@ TEST_F(AlternateScreenTest, GraphicsModeShowsThePcLayout) {
   EXPECT_EQ(grid_.Entered(), 1);
   EXPECT_EQ(grid_.Left(), 1);
   EXPECT_FALSE(grid_.OnAlternate());
+  EXPECT_TRUE(grid_.CursorShown());
   // The three captions from column 0, the title from column 20 of row 0.
   EXPECT_EQ(grid_.LeftAt(0, 0, 15), "ヒストグラム と");
   EXPECT_EQ(grid_.LeftAt(0, 20, 8), "ALT TEST");
@@ -125,6 +127,7 @@ TEST_F(AlternateScreenTest, InterruptLeavesTheAlternateScreen) {
   grid_.Feed(run.Output());
   EXPECT_EQ(grid_.Left(), 1);
   EXPECT_FALSE(grid_.OnAlternate());
+  EXPECT_TRUE(grid_.CursorShown());
 }
 
 }  // namespace

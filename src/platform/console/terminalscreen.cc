@@ -10,8 +10,9 @@
 namespace platform {
 namespace {
 
-constexpr char kEnter[] = "\x1b[?1049h\x1b[H\x1b[2J";
-constexpr char kLeave[] = "\x1b[?1049l";
+// Graphics mode shows no text cursor, as on the PC (nor one over the image).
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
+constexpr char kLeave[] = "\x1b[?1049l\x1b[?25h";
 
 struct TerminalScreenState {
   volatile sig_atomic_t alternate = 0;
