@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/console/console.h"
 #include "platform/input/terminal.h"
 #include "platform/runtime/runtime.h"
@@ -37,6 +39,7 @@ void EnterAlternateScreen() {
   if (!terminalScreen.hookAdded) {
     terminalScreen.hookAdded = true;
     AddExitHook(LeaveOnSignal, true);
+    std::atexit(LeaveOnSignal);  // a process that returns from main (tests)
   }
   terminalScreen.textAtLineStart = ConsoleAtLineStart();
   ConsoleTerminalBytes(kEnter);

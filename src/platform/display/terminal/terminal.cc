@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/console/console.h"
+#include "platform/console/terminalscreen.h"
 #include "platform/display/backend.h"
 #include "platform/display/terminal/kitty.h"
 #include "platform/display/terminal/sixel.h"
@@ -31,8 +32,9 @@ bool Forced() {
 
 bool CanAsk() {
   if (isatty(0) != 1 || isatty(1) != 1) return false;
+  // Neither shows images, and the Linux console would print the kitty query.
   const char* term = std::getenv("TERM");
-  if (term && std::strcmp(term, "dumb") == 0) return false;
+  if (term && (std::strcmp(term, "dumb") == 0 || std::strcmp(term, "linux") == 0)) return false;
   // The keyboard takes the terminal unbuffered and without echo (and gives it
   // back on every way out), so that the answers neither wait for Enter nor
   // show; keys typed meanwhile go the way of keys typed while drawing.
@@ -85,7 +87,12 @@ class TerminalBackend final : public DisplayInterface {
     const bool forced = Forced();
     if (!terminalDisplay.asked) {
       terminalDisplay.asked = true;
-      if (CanAsk()) terminalDisplay.answers = AskTerminal(0, 1, kAnswerWaitMs);
+      if (CanAsk()) {
+        ConsoleFlush();  // the questions go to the screen graphics mode opened
+        terminalDisplay.answers = AskTerminal(0, 1, kAnswerWaitMs);
+        // A terminal that does not know a question may have shown it as text.
+        if (OnAlternateScreen()) ConsoleTerminalBytes("\x1b[H\x1b[2J");
+      }
     }
     terminalDisplay.choice =
         ChooseTerminalGraphics(terminalDisplay.answers, WindowSize(terminalDisplay.answers), forced,
