@@ -58,6 +58,11 @@ bool OnAlternateScreen() {
   return terminalScreen.alternate;
 }
 
+void ResetTerminalScreen() {
+  terminalScreen.alternate = 0;
+  terminalScreen.textAtLineStart = true;
+}
+
 void WriteWhereOutputWent(const std::string& screenImage, const std::string& printer) {
   if (isatty(1) != 1 || (screenImage.empty() && printer.empty())) return;
   std::string line = ProgramName();

@@ -14,6 +14,8 @@ void EnterAlternateScreen();
 // Text mode returns: the main screen, with the cursor at a line's start.
 void LeaveAlternateScreen();
 bool OnAlternateScreen();
+// For tests: the alternate screen forgotten (nothing is written).
+void ResetTerminalScreen();
 
 // At a terminal, one line at the end of a run: where the screen image and the
 // printer bytes went. Empty names are left out; nothing when both are empty.

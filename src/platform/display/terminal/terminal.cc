@@ -170,6 +170,10 @@ std::string NoImageHint(const char* screenSetting) {
   return line;
 }
 
+void ResetTerminalDisplay() {
+  terminalDisplay = TerminalState{};
+}
+
 DisplayInterface& TerminalDisplay() {
   static TerminalBackend backend;
   return backend;

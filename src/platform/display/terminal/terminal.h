@@ -38,6 +38,9 @@ TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const Term
 std::string TerminalImage(TerminalGraphics graphics, std::span<const std::uint8_t> pixels,
                           int width, int height, int scale);
 
+// For tests: the terminal asked again, no image shown, no line given.
+void ResetTerminalDisplay();
+
 // Where the graphs are when the terminal shows no image and no window is
 // open: one line, with `screenSetting` the value of ZENTAVIO_SCREEN.
 std::string NoImageHint(const char* screenSetting);
