@@ -26,7 +26,7 @@ run_suite() {
     status=$?
   local result
   result=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$log" | tail -n 1 || true)
-  summary+=("$name ($dir): ${result:-ctest ended with status $status}, $count tests")
+  summary+=("$name ($dir): ${result:-ctest ended with status $status, $count tests}")
   [ "$status" -eq 0 ] || failed=1
 }
 
