@@ -34,6 +34,12 @@ void ControlSequence(std::string_view params, char final, TerminalAnswers& a) {
     a.attributes = true;
     for (size_t i = 1; i < n.size(); ++i)  // the first is the terminal's class
       if (n[i] == 4) a.sixel = true;
+  } else if (final == 'S' && params.substr(0, 1) == "?") {
+    // Graphics item 2 (the sixel geometry), status 0 (success), width, height.
+    if (Numbers(params.substr(1), n) && n.size() == 4 && n[0] == 2 && n[1] == 0) {
+      a.sixelWidth = n[2];
+      a.sixelHeight = n[3];
+    }
   } else if (final == 't' && Numbers(params, n) && n.size() == 3 && n[0] == 4) {
     a.heightPx = n[1];
     a.widthPx = n[2];

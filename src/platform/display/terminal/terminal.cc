@@ -142,6 +142,12 @@ TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const Term
     int down = (size.heightPx - size.rowPx) / kScreenHeight;
     choice.scale = std::clamp(std::min(across, down), 1, kMaxScale);
   }
+  // A terminal cuts a sixel image beyond its largest (xterm: 1000 by 1000).
+  if (choice.graphics == TerminalGraphics::kSixel && answers.sixelWidth > 0 &&
+      answers.sixelHeight > 0) {
+    int fit = std::min(answers.sixelWidth / kScreenWidth, answers.sixelHeight / kScreenHeight);
+    choice.scale = std::clamp(fit, 1, choice.scale);
+  }
   return choice;
 }
 

@@ -29,7 +29,8 @@ struct TerminalSize {
 
 // The protocol and the enlargement: ZENTAVIO_SCALE (`scaleSetting`, 1 to 16)
 // when set, else the largest whole factor that leaves the image in the
-// window with a row to spare below it, 1 when the size is not known.
+// window with a row to spare below it and, for sixel, within the largest
+// image the terminal takes; 1 when the size is not known.
 TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const TerminalSize& size,
                                       bool forced, const char* scaleSetting);
 

@@ -17,6 +17,7 @@ struct ChoiceCase {
   const char* scaleSetting;
   TerminalGraphics graphics;
   int scale;
+  int sixelWidth = 0, sixelHeight = 0;  // the largest sixel image
 };
 
 class ChoiceTest : public testing::TestWithParam<ChoiceCase> {};
@@ -27,6 +28,8 @@ TEST_P(ChoiceTest, Chooses) {
   answers.attributes = true;
   answers.sixel = c.sixel;
   answers.kitty = c.kitty;
+  answers.sixelWidth = c.sixelWidth;
+  answers.sixelHeight = c.sixelHeight;
   platform::TerminalChoice choice = platform::ChooseTerminalGraphics(
       answers, platform::TerminalSize{c.width, c.height, c.row}, c.forced, c.scaleSetting);
   EXPECT_EQ(choice.graphics, c.graphics);
@@ -56,6 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                    TerminalGraphics::kSixel, 2},
         ChoiceCase{"setting_not_a_number", true, false, false, 0, 0, 0, "2x",
                    TerminalGraphics::kSixel, 1},
+        // xterm's 1000 x 1000 takes the screen once, whatever the window.
+        ChoiceCase{"largest_sixel", true, false, false, 3000, 2000, 20, nullptr,
+                   TerminalGraphics::kSixel, 1, 1000, 1000},
+        ChoiceCase{"largest_sixel_setting", true, false, false, 3000, 2000, 20, "3",
+                   TerminalGraphics::kSixel, 3, 1000, 1000},
+        ChoiceCase{"largest_sixel_not_kitty", false, true, false, 3000, 2000, 20, nullptr,
+                   TerminalGraphics::kKitty, 4, 1000, 1000},
         ChoiceCase{"huge_window", true, false, false, 100000, 100000, 20, nullptr,
                    TerminalGraphics::kSixel, 16}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });

@@ -14,6 +14,7 @@ struct AnswerCase {
   const char* bytes;
   bool attributes, sixel, kitty;
   int width, height;
+  int sixelWidth = 0, sixelHeight = 0;
 };
 
 class ReadAnswersTest : public testing::TestWithParam<AnswerCase> {};
@@ -26,6 +27,8 @@ TEST_P(ReadAnswersTest, Reads) {
   EXPECT_EQ(a.kitty, c.kitty);
   EXPECT_EQ(a.widthPx, c.width);
   EXPECT_EQ(a.heightPx, c.height);
+  EXPECT_EQ(a.sixelWidth, c.sixelWidth);
+  EXPECT_EQ(a.sixelHeight, c.sixelHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,6 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AnswerCase{"xterm_vt340", "\x1b[4;480;640t\x1b[?63;1;2;4;6;9;15;22c", true, true, false,
                    640, 480},
+        AnswerCase{"sixel_geometry", "\x1b[?2;0;1000;1000S\x1b[?63;4c", true, true, false, 0, 0,
+                   1000, 1000},
+        // Status 3: the item failed; item 1 is the colour registers.
+        AnswerCase{"geometry_refused", "\x1b[?2;3;0S\x1b[?1;0;256S\x1b[?63;4c", true, true, false,
+                   0, 0},
         AnswerCase{"vt220_no_sixel", "\x1b[?62;1;2;6;9;15;22c", true, false, false, 0, 0},
         // The class 64 and a 14 are not the 4 of sixel.
         AnswerCase{"class_only", "\x1b[?64;14c", true, false, false, 0, 0},
