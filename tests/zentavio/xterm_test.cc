@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(30);
-constexpr int kRootWidth = 1024, kRootHeight = 768;
+constexpr int kRootWidth = 1600, kRootHeight = 1200;
 // A register holds percentages, which xterm turns back into 8 bits.
 constexpr int kColourTolerance = 3;
 
@@ -172,11 +172,13 @@ TEST_F(XtermTest, ShowsTheScreenImage) {
   StartServer();
   if (HasFatalFailure()) return;
   // No window manager: the terminal stands at the top left; no border, no
-  // scroll bar. zentavio gets no DISPLAY, so it can open no window.
-  const std::string run = "exec env -u DISPLAY ZENTAVIO_SCALE=1 ZENTAVIO_BEEP=off '" +
-                          std::string(ZENTAVIO_BIN) + "' X.DAT";
+  // scroll bar. zentavio gets no DISPLAY, so it can open no window. The
+  // window (1500 x 1170) would take the screen twice, but xterm takes no
+  // sixel image beyond 1000 x 1000: the image is the screen once.
+  const std::string run =
+      "exec env -u DISPLAY ZENTAVIO_BEEP=off '" + std::string(ZENTAVIO_BIN) + "' X.DAT";
   ASSERT_TRUE(
-      terminal_.Start({testsupport::FindProgram("xterm"), "-ti", "vt340", "-geometry", "120x45+0+0",
+      terminal_.Start({testsupport::FindProgram("xterm"), "-ti", "vt340", "-geometry", "250x90+0+0",
                        "-bw", "0", "-b", "0", "+sb", "-e", "/bin/sh", "-c", run},
                       Environment({"DISPLAY=" + display_}), dir_, dir_ + "/xterm.log"));
   // Until the image is there: the terminal starts, zentavio asks and draws.

@@ -21,6 +21,7 @@ namespace platform {
 namespace {
 
 constexpr int kMaxScale = 16;
+constexpr int kUntoldSixelSize = 1000;
 // Long enough for a terminal over a slow link; the device attributes end it
 // at once on any terminal that answers.
 constexpr int kAnswerWaitMs = 1000;
@@ -142,10 +143,13 @@ TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const Term
     int down = (size.heightPx - size.rowPx) / kScreenHeight;
     choice.scale = std::clamp(std::min(across, down), 1, kMaxScale);
   }
-  // A terminal cuts a sixel image beyond its largest (xterm: 1000 by 1000).
-  if (choice.graphics == TerminalGraphics::kSixel && answers.sixelWidth > 0 &&
-      answers.sixelHeight > 0) {
-    int fit = std::min(answers.sixelWidth / kScreenWidth, answers.sixelHeight / kScreenHeight);
+  // A terminal drops a sixel image beyond its largest. xterm does not say
+  // which that is and takes 1000 by 1000 unless told otherwise.
+  if (choice.graphics == TerminalGraphics::kSixel) {
+    bool told = answers.sixelWidth > 0 && answers.sixelHeight > 0;
+    int width = told ? answers.sixelWidth : kUntoldSixelSize;
+    int height = told ? answers.sixelHeight : kUntoldSixelSize;
+    int fit = std::min(width / kScreenWidth, height / kScreenHeight);
     choice.scale = std::clamp(fit, 1, choice.scale);
   }
   return choice;

@@ -30,7 +30,8 @@ struct TerminalSize {
 // The protocol and the enlargement: ZENTAVIO_SCALE (`scaleSetting`, 1 to 16)
 // when set, else the largest whole factor that leaves the image in the
 // window with a row to spare below it and, for sixel, within the largest
-// image the terminal takes; 1 when the size is not known.
+// image the terminal takes (1000 by 1000 when it does not say); 1 when the
+// size is not known.
 TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const TerminalSize& size,
                                       bool forced, const char* scaleSetting);
 

@@ -47,16 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         // 1920 x 1080 with 20-pixel rows: three times across, only twice down.
         ChoiceCase{"height_limits", true, false, false, 1920, 1080, 20, nullptr,
-                   TerminalGraphics::kSixel, 2},
-        ChoiceCase{"fits_twice", true, false, false, 1300, 985, 20, nullptr,
-                   TerminalGraphics::kSixel, 2},
-        ChoiceCase{"row_to_spare", true, false, false, 1300, 970, 20, nullptr,
+                   TerminalGraphics::kSixel, 2, 2000, 2000},
+        ChoiceCase{"fits_twice", false, true, false, 1300, 985, 20, nullptr,
+                   TerminalGraphics::kKitty, 2},
+        ChoiceCase{"row_to_spare", false, true, false, 1300, 970, 20, nullptr,
+                   TerminalGraphics::kKitty, 1},
+        // A sixel terminal that does not say takes 1000 x 1000, as xterm does.
+        ChoiceCase{"sixel_untold", true, false, false, 1920, 1080, 20, nullptr,
                    TerminalGraphics::kSixel, 1},
         ChoiceCase{"too_small", true, false, false, 400, 300, 15, nullptr, TerminalGraphics::kSixel,
                    1},
         ChoiceCase{"setting", true, false, false, 400, 300, 15, "3", TerminalGraphics::kSixel, 3},
-        ChoiceCase{"setting_out_of_range", true, false, false, 1300, 985, 20, "17",
-                   TerminalGraphics::kSixel, 2},
+        ChoiceCase{"setting_out_of_range", false, true, false, 1300, 985, 20, "17",
+                   TerminalGraphics::kKitty, 2},
         ChoiceCase{"setting_not_a_number", true, false, false, 0, 0, 0, "2x",
                    TerminalGraphics::kSixel, 1},
         // xterm's 1000 x 1000 takes the screen once, whatever the window.
@@ -66,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                    TerminalGraphics::kSixel, 3, 1000, 1000},
         ChoiceCase{"largest_sixel_not_kitty", false, true, false, 3000, 2000, 20, nullptr,
                    TerminalGraphics::kKitty, 4, 1000, 1000},
-        ChoiceCase{"huge_window", true, false, false, 100000, 100000, 20, nullptr,
-                   TerminalGraphics::kSixel, 16}),
+        ChoiceCase{"huge_window", false, true, false, 100000, 100000, 20, nullptr,
+                   TerminalGraphics::kKitty, 16}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalImageBytesTest, PlacedAtHomeWithTheCursorKept) {
