@@ -109,7 +109,7 @@ TEST_P(TerminalAnswerTest, ShowsWhatTheTerminalCan) {
     EXPECT_EQ(shown.find("\x1b"
                          "7\x1b[H"),
               std::string::npos);
-    EXPECT_EQ(bottom, "zentavio: no window or terminal image; the graphs go to ZENTAVIO_SCREEN");
+    EXPECT_EQ(bottom, std::string(22, ' ') + "no window/image: the graphs go to ZENTAVIO_SCREEN");
     return;
   }
   EXPECT_EQ(bottom, "");
@@ -132,7 +132,7 @@ TEST_F(TerminalImageTest, SilentTerminalDoesNotHang) {
   testsupport::PtyRun run({ZENTAVIO_BIN, "I.DAT"}, Options({"ZENTAVIO_DISPLAY="}));
   ASSERT_TRUE(run.WaitFor("\x1b[c")) << run.Output();
   // No answer: the run goes on to its key loop by itself.
-  ASSERT_TRUE(run.WaitFor("ZENTAVIO_SCREEN=FILE.png keeps graphs")) << run.Output();
+  ASSERT_TRUE(run.WaitFor("ZENTAVIO_SCREEN=FILE.png saves graphs")) << run.Output();
   ASSERT_TRUE(run.WaitFor(kLastListed)) << run.Output();
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   run.Type("x");

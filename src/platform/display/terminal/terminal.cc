@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/console/console.h"
 #include "platform/console/terminalscreen.h"
@@ -70,11 +71,13 @@ TerminalState terminalDisplay;
 void Hint() {
   if (terminalDisplay.hinted || isatty(1) != 1) return;
   terminalDisplay.hinted = true;
-  // On the bottom row, clear of the captions and the listing, in the
-  // terminal's text only: the screen does not get it.
+  // On the bottom row, right of the console text there (the statistics
+  // block, columns 0 to 21), in the terminal's text only: the screen does not
+  // get it.
   std::string bytes =
       "\x1b"
-      "7\x1b[30;1H";
+      "7\x1b[30;" +
+      std::to_string(kHintColumn + 1) + "H";
   bytes += NoImageHint(std::getenv("ZENTAVIO_SCREEN"));
   bytes +=
       "\x1b"
@@ -170,14 +173,9 @@ std::string TerminalImage(TerminalGraphics graphics, std::span<const std::uint8_
 }
 
 std::string NoImageHint(const char* screenSetting) {
-  std::string line = ProgramName();
-  // Short enough for the bottom row of 80 columns, which must not scroll.
-  line += ": no window or terminal image; ";
-  if (screenSetting && *screenSetting)
-    line += "the graphs go to ZENTAVIO_SCREEN";
-  else
-    line += "ZENTAVIO_SCREEN=FILE.png keeps graphs";
-  return line;
+  // Short enough for the bottom row from kHintColumn, which must not scroll.
+  if (screenSetting && *screenSetting) return "no window/image: the graphs go to ZENTAVIO_SCREEN";
+  return "no window/image: ZENTAVIO_SCREEN=FILE.png saves graphs";
 }
 
 void ResetTerminalDisplay() {

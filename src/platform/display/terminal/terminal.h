@@ -44,7 +44,9 @@ std::string TerminalImage(TerminalGraphics graphics, std::span<const std::uint8_
 void ResetTerminalDisplay();
 
 // Where the graphs are when the terminal shows no image and no window is
-// open: one line, with `screenSetting` the value of ZENTAVIO_SCREEN.
+// open: one line, with `screenSetting` the value of ZENTAVIO_SCREEN, shown on
+// the bottom row from column kHintColumn.
+constexpr int kHintColumn = 22;
 std::string NoImageHint(const char* screenSetting);
 
 }  // namespace platform

@@ -90,7 +90,7 @@ TEST(TerminalImageBytesTest, PlacedAtHomeWithTheCursorKept) {
 
 TEST(TerminalImageBytesTest, HintFitsTheBottomRow) {
   for (const char* screen : {static_cast<const char*>(nullptr), "", "out/s.png"})
-    EXPECT_LT(platform::NoImageHint(screen).size(), 80u);
+    EXPECT_LT(platform::NoImageHint(screen).size() + platform::kHintColumn, 80u);
 }
 
 }  // namespace
