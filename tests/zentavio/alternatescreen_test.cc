@@ -3,7 +3,6 @@
 // the main screen afterwards holds the title line and the data echo, intact.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -90,8 +89,10 @@ TEST_F(AlternateScreenTest, MainScreenKeepsTheEchoAlone) {
   std::string echo;
   for (int row = 1; row < grid_.RowCount(); ++row) echo += grid_.At(row, 0, 80);
   echo = echo.substr(0, echo.find_last_not_of(' ') + 1);
-  EXPECT_TRUE(std::regex_match(echo, std::regex(R"((data=  \d\.\d{3}E\+1  ){22}eof 1 !!)")))
-      << echo;
+  std::string expected;
+  for (int v = 41; v <= 62; ++v)
+    expected += "data=  " + std::to_string(v / 10) + "." + std::to_string(v % 10) + "00E+1  ";
+  EXPECT_EQ(echo, expected + "eof 1 !!");
 }
 
 TEST_F(AlternateScreenTest, LastLineSaysWhereTheOutputWent) {
