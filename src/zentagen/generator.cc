@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+
 #include "zentagen/texts.h"
 #include "zentagen/zentagen.h"
 
@@ -70,22 +73,34 @@ std::string NextValueText() {
   return text;
 }
 
-int Run(int argc, const char* const argv[], std::FILE* out) {
+namespace {
+
+int WriteFailed(std::FILE* err, int error) {
+  std::fprintf(err, "zentagen: cannot write the values: %s\n", std::strerror(error));
+  std::fflush(err);
+  return kStatusWriteFailed;
+}
+
+}  // namespace
+
+int Run(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
   const Count count = GetCount(argc, argv);
   if (count.status == CountStatus::kMissing) return 0;
   if (count.status == CountStatus::kMalformed) {
     std::fputs(kMalformed, out);
     std::fflush(out);
-    return 1;
+    return kStatusMalformed;
   }
   for (std::int64_t i = 1; i <= count.n; ++i) {
     const std::string value = NextValueText();
     std::fwrite(value.data(), 1, value.size(), out);
     if (i % 5 == 0) std::fputs("\r\n", out);
     if (i % 25 == 0) std::fputs("\r\n", out);
-    if (std::ferror(out)) return 1;
+    if (std::ferror(out)) return WriteFailed(err, errno);
   }
-  return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+  errno = 0;
+  if (std::fflush(out) != 0 || std::ferror(out)) return WriteFailed(err, errno ? errno : EIO);
+  return 0;
 }
 
 }  // namespace zentagen

@@ -38,7 +38,12 @@ Count GetCount(int argc, const char* const argv[]);
 // One value: the sum of 100 draws, as a six-character text " ddd.d".
 std::string NextValueText();
 
+constexpr int kStatusMalformed = 1;
+// The values could not be written (a full disk, a closed output): one line
+// on `err` says why.
+constexpr int kStatusWriteFailed = 3;
+
 // The whole program; returns the exit status.
-int Run(int argc, const char* const argv[], std::FILE* out);
+int Run(int argc, const char* const argv[], std::FILE* out, std::FILE* err = stderr);
 
 }  // namespace zentagen

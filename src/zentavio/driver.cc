@@ -38,6 +38,7 @@ void ShowUsage() {
 bool PrepareGraphs(std::span<const char* const> arguments) {
   driver = DriverState{};
   WriteLine(kTitleLine);
+  platform::ConsoleFlush();  // a slow data file: the run is seen to have started
   if (arguments.empty() || AsksForHelp(arguments[0])) {
     ShowUsage();
     return false;

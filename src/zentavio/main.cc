@@ -2,6 +2,7 @@
 #include "zentavio/driver.h"
 
 int main(int argc, char** argv) {
+  platform::OpenStandardDescriptors();
   platform::SetProgramName("zentavio");
   platform::InstallSignalHandlers();
   platform::EnterSystemFpEnv();

@@ -1,11 +1,15 @@
 #include "platform/console/console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/settings.h"
 
 namespace platform {
 namespace {
@@ -17,19 +21,39 @@ struct ConsoleState {
   ConsoleScreenSink screen = nullptr;
   bool started = false;
   bool atLineStart = true;
+  bool outputLost = false;
   TextEncoder out;
   TextEncoder err;
 };
 ConsoleState console;
 
-void WriteAll(int fd, const char* p, size_t n) {
+// False with errno set when the handle takes no more.
+bool WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
+    if (w < 0 && errno == EAGAIN) {  // a handle left non-blocking by another program
+      pollfd ready = {fd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    if (w <= 0) {
+      if (w == 0) errno = EIO;
+      return false;
+    }
     p += w;
     n -= static_cast<size_t>(w);
   }
+  return true;
+}
+
+void LoseOutput(int error) {
+  console.outputLost = true;
+  std::string text = ProgramName();
+  text += ": cannot write the standard output: ";
+  text += std::strerror(error);
+  text += "\n";
+  WriteAll(2, text.data(), text.size());
 }
 
 void ToScreen(std::string_view bytes) {
@@ -51,6 +75,9 @@ void Start() {
   console.out.mode = DetectTextMode(1);
   console.err.mode = DetectTextMode(2);
   AddExitHook(EndConsole);
+  const char* encoding = std::getenv("ZENTAVIO_ENCODING");
+  if (encoding && !EncodingSettingKnown(encoding))
+    WarnSetting("ZENTAVIO_ENCODING", encoding, "is not auto, utf8 or sjis", "auto");
 }
 
 }  // namespace
@@ -81,8 +108,13 @@ bool ConsoleAtLineStart() {
 }
 
 void ConsoleFlush() {
-  WriteAll(1, console.pending.data(), console.pending.size());
+  if (!console.outputLost && !WriteAll(1, console.pending.data(), console.pending.size()))
+    LoseOutput(errno);
   console.pending.clear();
+}
+
+bool ConsoleOutputLost() {
+  return console.outputLost;
 }
 
 void ErrWrite(std::string_view bytes) {

@@ -29,6 +29,13 @@ bool ConsoleAtLineStart();
 // Everything written so far leaves (before every wait for a key, at every end).
 void ConsoleFlush();
 
+// A write to the standard output failed (a full disk, a closed pipe with
+// SIGPIPE ignored): one line on the standard error said so, the rest of the
+// console text is dropped, and a run that would end with 0 ends with
+// kStatusOutputLost.
+bool ConsoleOutputLost();
+inline constexpr int kStatusOutputLost = 3;
+
 // The standard error, unbuffered; text as for ConsoleWrite.
 void ErrWrite(std::string_view bytes);
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/console/console.h"
 #include "platform/runtime/runtime.h"
@@ -18,7 +19,8 @@ extern char** environ;
 namespace platform {
 namespace {
 
-constexpr std::size_t kChunk = 4096;
+// A job larger than any the hardcopy makes is not held whole.
+constexpr std::size_t kMaxJob = std::size_t{1} << 20;
 constexpr const char* kDefaultTarget = "zentavio.prn";
 
 struct PrinterState {
@@ -93,8 +95,15 @@ void Open() {
     }
     return;
   }
-  printer.fd = open(printer.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (printer.fd < 0) Fail("cannot open '" + printer.target + "': " + std::strerror(errno));
+  printer.fd = open(printer.target.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (printer.fd < 0) {
+    Fail("cannot open '" + printer.target +
+         "': " + (errno == ENXIO ? "no process reads the FIFO" : std::strerror(errno)));
+    return;
+  }
+  // Opened without blocking only so that a FIFO with no reader fails at once.
+  fcntl(printer.fd, F_SETFL, fcntl(printer.fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 void WritePending() {
@@ -122,6 +131,17 @@ void WritePending() {
   printer.pending.clear();
 }
 
+// The command's end, if it comes within about a second; 0 while it runs.
+pid_t WaitBriefly(pid_t command, int& status) {
+  for (int i = 0; i < 100; ++i) {
+    pid_t pid = waitpid(command, &status, WNOHANG);
+    if (pid != 0 && !(pid < 0 && errno == EINTR)) return pid;
+    timespec tick{0, 10 * 1000 * 1000};
+    nanosleep(&tick, nullptr);
+  }
+  return 0;
+}
+
 }  // namespace
 
 void PrinterByte(std::uint8_t byte) {
@@ -133,7 +153,7 @@ void PrinterByte(std::uint8_t byte) {
   if (printer.fd < 0) Open();
   if (printer.failed) return;
   printer.pending.push_back(static_cast<char>(byte));
-  if (printer.pending.size() >= kChunk) WritePending();
+  if (printer.pending.size() >= kMaxJob) WritePending();
 }
 
 void PrinterFlush() {
@@ -153,10 +173,15 @@ void PrinterClose() {
   }
   if (printer.command > 0) {
     int status = 0;
-    pid_t pid;
-    do {
-      pid = waitpid(printer.command, &status, 0);
-    } while (pid < 0 && errno == EINTR);
+    pid_t pid = WaitBriefly(printer.command, status);
+    if (pid == 0) {
+      // A long wait is not silent.
+      ErrWrite(std::string(ProgramName()) + ": printer: waiting for '" + printer.target.substr(1) +
+               "' to finish\n");
+      do {
+        pid = waitpid(printer.command, &status, 0);
+      } while (pid < 0 && errno == EINTR);
+    }
     printer.command = -1;
     std::string command = printer.target.substr(1);
     if (pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0) {

@@ -4,9 +4,14 @@
 //   PATH            appended to that file or device (created if missing)
 //   |COMMAND        piped to COMMAND run by /bin/sh -c (e.g. "|lp -o raw")
 //
-// The target is opened at the first byte. One that cannot be opened or
+// The target is opened at the first byte; a FIFO or device without blocking,
+// so a FIFO that nobody reads fails at once. One that cannot be opened or
 // written gives one warning on the standard error; the run goes on and the
 // later bytes are dropped, as a printer that is off line would lose them.
+//
+// The bytes of one job (a hardcopy, a line feed, a form feed) are held until
+// the job's PrinterFlush and leave in one write, appended: the jobs of runs
+// that share a printer file never mix.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +20,14 @@
 namespace platform {
 
 void PrinterByte(std::uint8_t byte);
-// The bytes so far leave (after each hardcopy, line feed and form feed).
+// The job's bytes leave (after each hardcopy, line feed and form feed).
 void PrinterFlush();
 // For tests and fuzzing: bytes are appended to `sink` instead (null: the target again).
 void PrinterToMemory(std::string* sink);
 
-// Flushes and closes the target, waiting for a pipe command to end; the
-// run's end does it. The next byte opens the target again.
+// Flushes and closes the target, waiting for a pipe command to end (saying
+// so on the standard error while it has not); the run's end does it. The next byte opens the target
+// again.
 void PrinterClose();
 // The target as named, once bytes of this run were sent to it; empty when
 // none were, or when it failed (its warning says so).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/settings.h"
 #include "platform/sdl/sdl.h"
 
 namespace platform {
@@ -28,11 +29,34 @@ struct SpeakerState {
 };
 SpeakerState speaker;
 
+// ALSA writes its own lines on the standard error when there is no sound
+// card; a missing sound device is an ordinary case. While SDL's audio
+// starts, the standard error is on /dev/null, and back after it.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(fcntl(2, F_DUPFD_CLOEXEC, 3)) {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 // The sound device is opened only when the first tone is wanted. SDL's own
 // threads start here, inside the default environment, and keep it.
 bool OpenSound() {
   return InDefaultFpEnv([] {
     if (!Sdl()) return false;  // no SDL library: as with no sound device
+    QuietStandardError quiet;
     if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
@@ -108,6 +132,8 @@ void Pause(int milliseconds) {
 void Tone(int hertz, int milliseconds) {
   const char* beep = std::getenv("ZENTAVIO_BEEP");
   if (beep && std::strcmp(beep, "off") == 0) return;
+  if (beep && *beep && std::strcmp(beep, "on") != 0)
+    WarnSetting("ZENTAVIO_BEEP", beep, "is not on or off", "on");
   if (hertz > 0 && milliseconds > 0) {
     if (speaker.voice == Voice::kUnknown || speaker.voice == Voice::kSound) {
       if (PlaySound(hertz, milliseconds))

@@ -35,32 +35,77 @@ struct KeyboardState {
 };
 KeyboardState keyboard;
 
-// Apart from the rest: the signal-safe exit hook reads it.
+// Apart from the rest: the signal handlers read it.
 struct TerminalSettings {
-  termios saved;
-  volatile sig_atomic_t changed = 0;
+  termios saved;                      // the user's
+  termios raw;                        // the program's
+  volatile sig_atomic_t owned = 0;    // the run takes its keys from the terminal
+  volatile sig_atomic_t applied = 0;  // the program's settings are in force
 };
 TerminalSettings terminalSettings;
 
+bool InForeground() {
+  return tcgetpgrp(0) == getpgrp();
+}
+
+// From the background, changing the terminal would stop the run (SIGTTOU),
+// even inside a signal handler on its way out.
+struct TerminalChange {
+  sigset_t saved;
+  TerminalChange() {
+    sigset_t tty;
+    sigemptyset(&tty);
+    sigaddset(&tty, SIGTTOU);
+    sigaddset(&tty, SIGTTIN);
+    sigprocmask(SIG_BLOCK, &tty, &saved);
+  }
+  ~TerminalChange() { sigprocmask(SIG_SETMASK, &saved, nullptr); }
+};
+
+void SuspendTerminal() {
+  if (!terminalSettings.applied) return;
+  TerminalChange change;
+  terminalSettings.applied = 0;
+  tcsetattr(0, TCSANOW, &terminalSettings.saved);
+}
+
 void RestoreTerminal() {
-  if (!terminalSettings.changed) return;
-  terminalSettings.changed = 0;
+  terminalSettings.owned = 0;
+  if (!terminalSettings.applied) return;
+  TerminalChange change;
+  terminalSettings.applied = 0;
   // Keys typed for the program must not reach the shell.
   tcflush(0, TCIFLUSH);
   tcsetattr(0, TCSANOW, &terminalSettings.saved);
 }
 
+// After a stop: only in the foreground; sent on in the background (bg), the
+// run takes the terminal again when a read of it brings it back with fg.
+void ResumeTerminal() {
+  if (!terminalSettings.owned || terminalSettings.applied || !InForeground()) return;
+  terminalSettings.applied = 1;
+  if (tcsetattr(0, TCSANOW, &terminalSettings.raw) != 0) terminalSettings.applied = 0;
+}
+
 bool RawTerminal() {
-  if (isatty(0) != 1 || tcgetattr(0, &terminalSettings.saved) != 0) return false;
+  if (isatty(0) != 1) return false;
+  // Started in the background: the user's settings are known only once the
+  // run is in the foreground (the shell may have its own in force until
+  // then); a drain from the background stops the run until fg.
+  if (!InForeground()) tcdrain(0);
+  if (tcgetattr(0, &terminalSettings.saved) != 0) return false;
   termios raw = terminalSettings.saved;
   raw.c_lflag &= ~(ICANON | ECHO | ECHONL);
   raw.c_iflag &= ~(ICRNL | INLCR | IGNCR);  // Enter is CR, as on the PC
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  AddExitHook(RestoreTerminal, true);
-  terminalSettings.changed = 1;
+  terminalSettings.raw = raw;
+  SetTerminalHooks({RestoreTerminal, SuspendTerminal, ResumeTerminal});
+  terminalSettings.owned = 1;
+  terminalSettings.applied = 1;
   if (tcsetattr(0, TCSANOW, &raw) != 0) {
-    terminalSettings.changed = 0;
+    terminalSettings.applied = 0;
+    terminalSettings.owned = 0;
     return false;
   }
   return true;

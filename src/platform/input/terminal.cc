@@ -252,6 +252,11 @@ TextMode DetectTextMode(int fd) {
   return mode;
 }
 
+bool EncodingSettingKnown(const char* value) {
+  return !*value || std::strcmp(value, "sjis") == 0 || std::strcmp(value, "utf8") == 0 ||
+         std::strcmp(value, "auto") == 0;
+}
+
 void EncodeText(TextEncoder& encoder, std::string_view sjis, std::string& out) {
   const TextMode& mode = encoder.mode;
   if (!mode.terminal && !mode.utf8) {

@@ -27,6 +27,8 @@ struct TextMode {
 // The mode of a handle: a terminal or not, and UTF-8 by ZENTAVIO_ENCODING
 // (sjis, utf8, auto) or, for auto, when it is a terminal in a UTF-8 locale.
 TextMode DetectTextMode(int fd);
+// Is this a value of ZENTAVIO_ENCODING (sjis, utf8, auto, or empty for auto)?
+bool EncodingSettingKnown(const char* value);
 
 // Shift-JIS text on its way out in `mode`. `lead` carries a lead byte that
 // ended one piece of text into the next (0 when none).

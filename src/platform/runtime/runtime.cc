@@ -1,8 +1,10 @@
 #include "platform/runtime/runtime.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,7 @@ struct RuntimeState {
   bool signalSafe[kMaxHooks] = {};
   volatile sig_atomic_t hookCount = 0;
   volatile sig_atomic_t ending = 0;
+  TerminalHooks terminal;
   RunTimeErrorTrap trap = nullptr;
   EndProgramTrap endTrap = nullptr;
 };
@@ -68,14 +71,72 @@ void OnFpe(int, siginfo_t* info, void*) {
   RunTimeError(FpeText(info ? info->si_code : 0));
 }
 
+void Call(ExitHook hook) {
+  if (hook) hook();
+}
+
+// The signals whose default ends the process, but for the faults of the
+// code itself (SIGSEGV, SIGBUS, SIGILL, SIGTRAP), which the sanitizers and
+// debuggers own, and SIGFPE, handled above.
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,   SIGUSR2,
+    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
+};
+
 void OnTerminate(int sig) {
-  if (!state.ending) {
-    state.ending = 1;
-    RunHooks(true);
-  }
+  // Whatever else was pending (a printer command waited for, an image being
+  // written), the user's terminal comes back first.
+  Call(state.terminal.restore);
+  state.ending = 1;
+  RunHooks(true);  // those an ordinary end had not come to yet
   signal(sig, SIG_DFL);
   raise(sig);
   _exit(128 + sig);
+}
+
+void InstallTstp();
+
+void OnTstp(int) {
+  int saved = errno;
+  Call(state.terminal.suspend);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // stopped here until SIGCONT
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  InstallTstp();
+  Call(state.terminal.resume);
+  errno = saved;
+}
+
+void OnCont(int) {
+  int saved = errno;
+  Call(state.terminal.resume);
+  errno = saved;
+}
+
+// The terminating signals wait while a handler runs: one end at a time.
+void BlockEndingSignals(sigset_t& mask) {
+  sigemptyset(&mask);
+  for (int sig : kEndingSignals) sigaddset(&mask, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&mask, sig);
+}
+
+void Install(int sig, void (*handler)(int), bool onlyOverDefault) {
+  struct sigaction current;
+  if (sigaction(sig, nullptr, &current) != 0) return;
+  if (onlyOverDefault && current.sa_handler != SIG_DFL) return;  // e.g. nohup's SIG_IGN
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  BlockEndingSignals(action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(sig, &action, nullptr);
+}
+
+void InstallTstp() {
+  Install(SIGTSTP, OnTstp, true);
 }
 
 }  // namespace
@@ -155,12 +216,29 @@ void AddExitHook(ExitHook hook, bool signalSafe) {
   state.hookCount = state.hookCount + 1;
 }
 
+void SetTerminalHooks(const TerminalHooks& hooks) {
+  state.terminal = hooks;
+}
+
+void OpenStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
 void EndProgram(int status) {
+  Call(state.terminal.restore);
   if (!state.ending) {
     state.ending = 1;
     RunHooks(false);
   }
   ConsoleFlush();
+  if (status == 0 && ConsoleOutputLost()) status = kStatusOutputLost;
   if (state.endTrap) {
     state.ending = 0;
     state.endTrap(status);
@@ -192,12 +270,10 @@ void InstallSignalHandlers() {
   fpe.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&fpe.sa_mask);
   sigaction(SIGFPE, &fpe, nullptr);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction term = {};
-    term.sa_handler = OnTerminate;
-    sigemptyset(&term.sa_mask);
-    sigaction(sig, &term, nullptr);
-  }
+  for (int sig : kEndingSignals) Install(sig, OnTerminate, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnTerminate, true);
+  InstallTstp();
+  Install(SIGCONT, OnCont, false);
 }
 
 }  // namespace platform

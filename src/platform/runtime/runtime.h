@@ -34,11 +34,28 @@ decltype(auto) InDefaultFpEnv(F&& f) {
 void SetProgramName(const char* name);
 const char* ProgramName();
 
-// Work that must be done on every way out (terminal, display, screen image).
+// Work that must be done on every way out (display, screen image, printer).
 // Hooks run once, newest first. Signal-safe hooks also run when a signal
-// (Ctrl-C, SIGTERM) ends the run; the others only on ordinary and error ends.
+// ends the run, also one that comes while the hooks of an ordinary end run;
+// the others only on ordinary and error ends.
 using ExitHook = void (*)();
 void AddExitHook(ExitHook hook, bool signalSafe = false);
+
+// The terminal the keys come from. `restore` gives the user's settings back
+// for good; `suspend` gives them back before the run stops (Ctrl-Z) and
+// `resume` takes the program's again when it goes on. Each is async-signal-
+// safe and does nothing when there is nothing to do. `restore` runs first on
+// every way out, before any exit hook.
+struct TerminalHooks {
+  ExitHook restore = nullptr;
+  ExitHook suspend = nullptr;
+  ExitHook resume = nullptr;
+};
+void SetTerminalHooks(const TerminalHooks& hooks);
+
+// Descriptors 0, 1 and 2 open (on /dev/null where they were closed), so
+// that no file of the run takes their place. Called first by main.
+void OpenStandardDescriptors();
 
 // Ends the run: exit hooks, console flushed, status.
 [[noreturn]] void EndProgram(int status);
@@ -46,8 +63,11 @@ void AddExitHook(ExitHook hook, bool signalSafe = false);
 // "NAME: run-time error: WHAT" on the standard error, then EndProgram(2).
 [[noreturn]] void RunTimeError(const char* what);
 
-// SIGFPE becomes a run-time error; SIGINT, SIGTERM, SIGHUP, SIGQUIT end the
-// run after the signal-safe hooks. Called once by main.
+// SIGFPE becomes a run-time error; every other signal whose default is to
+// end the process (SIGINT, SIGTERM, SIGPIPE, SIGXFSZ, SIGUSR1, ...) ends the
+// run with status 128+N after the terminal and the signal-safe hooks;
+// SIGTSTP gives the terminal back before stopping, SIGCONT takes it again.
+// A signal ignored when the run starts stays ignored. Called once by main.
 void InstallSignalHandlers();
 
 // Every run-time error goes through here; tests may swap it to observe errors

@@ -9,6 +9,7 @@
 #include "platform/console/terminalscreen.h"
 #include "platform/devices/printer.h"
 #include "platform/display/display.h"
+#include "platform/files/replacefile.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screenconsole.h"
 #include "platform/screen/screenimage.h"
@@ -74,6 +75,9 @@ bool SetVideoMode(int mode) {
     screen.graphicsUsed = true;
     if (!endHookAdded) {
       endHookAdded = true;
+      // Before the image's hook: a signal that ends the run while the image
+      // is written still finds it.
+      AddExitHook(RemovePendingTemporaryFile, true);
       AddExitHook(EndOfRun);
     }
     EnterAlternateScreen();

@@ -2,13 +2,13 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/console/console.h"
+#include "platform/files/replacefile.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 
@@ -17,7 +17,11 @@ namespace {
 
 // libpng reports errors by longjmp: nothing with a destructor may live in
 // this frame.
-bool WritePng(std::FILE* file, char* message, std::size_t messageSize) {
+void Append(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), size);
+}
+
+bool EncodePng(std::string* out, char* message, std::size_t messageSize) {
   png_structp png = png_create_write_struct(
       PNG_LIBPNG_VER_STRING, message,
       [](png_structp p, png_const_charp what) {
@@ -37,7 +41,7 @@ bool WritePng(std::FILE* file, char* message, std::size_t messageSize) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, out, Append, nullptr);
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -59,22 +63,15 @@ bool WritePng(std::FILE* file, char* message, std::size_t messageSize) {
 
 bool WriteScreenImage(const std::string& path, std::string& error) {
   DefaultFpEnv scope;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = std::strerror(errno);
+  // Whole in memory first: what is at `path` is replaced only by a complete
+  // image, and a failure says why in the system's words.
+  std::string image;
+  char message[200] = "";
+  if (!EncodePng(&image, message, sizeof message)) {
+    error = message;
     return false;
   }
-  char message[200] = "";
-  bool ok = WritePng(file, message, sizeof message);
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    std::snprintf(message, sizeof message, "%s", std::strerror(errno));
-  }
-  if (!ok) {
-    error = message;
-    std::remove(path.c_str());  // no half-written image left behind
-  }
-  return ok;
+  return ReplaceFile(path, image, error);
 }
 
 std::string WriteScreenImageIfAsked() {

@@ -1,13 +1,17 @@
 #include "platform/display/window/window.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/display/backend.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/settings.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/sdl.h"
 
@@ -32,6 +36,7 @@ struct WindowState {
   // stays open in text mode, so that a window opens again at once (a server
   // whose last client leaves resets, and refuses connections meanwhile).
   bool videoStarted = false;
+  bool videoFailed = false;  // no display to be had: not tried again
   // Another client destroyed the window, or the display went away: SDL's
   // video is not called again, not even to tear it down.
   bool lost = false;
@@ -156,20 +161,41 @@ bool DisplayThere() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-// ZENTAVIO_SCALE=N as given; by default 2, or 1 when twice the screen does
-// not fit the desktop.
-int Scale() {
-  const char* text = std::getenv("ZENTAVIO_SCALE");
-  if (text && *text) {
-    char* end = nullptr;
-    long n = std::strtol(text, &end, 10);
-    if (*end == '\0' && n >= 1 && n <= kMaxScale) return static_cast<int>(n);
-  }
+// The largest scale at which the window fits the desktop, or 0 when the
+// desktop's size is not known.
+int FittingScale() {
   SDL_Rect usable;
-  if (Sdl()->GetDisplayUsableBounds(0, &usable) == 0 &&
-      (usable.w < kScreenWidth * kDefaultScale || usable.h < kScreenHeight * kDefaultScale))
-    return 1;
-  return kDefaultScale;
+  if (Sdl()->GetDisplayUsableBounds(0, &usable) != 0) return 0;
+  return std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
+}
+
+// ZENTAVIO_SCALE=N (1 to 16), or 0 for the default. Looked at with or
+// without a display, so that a bad value is always told.
+int RequestedScale() {
+  const char* text = std::getenv("ZENTAVIO_SCALE");
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(text, &end, 10);
+  if (*end != '\0' || errno != 0 || n < 1 || n > kMaxScale) {
+    WarnSetting("ZENTAVIO_SCALE", text, "is not a whole number from 1 to 16", "the default");
+    return 0;
+  }
+  return static_cast<int>(n);
+}
+
+// The scale asked for, but no larger than the desktop fits; by default 2,
+// or 1 when twice the screen does not fit.
+int Scale() {
+  const int fits = FittingScale();
+  const int requested = RequestedScale();
+  if (requested == 0) return fits > 0 ? std::min(kDefaultScale, fits) : kDefaultScale;
+  if (fits > 0 && requested > fits) {
+    WarnSetting("ZENTAVIO_SCALE", std::getenv("ZENTAVIO_SCALE"), "is more than the display fits",
+                std::to_string(fits));
+    return fits;
+  }
+  return requested;
 }
 
 // The window's objects, without a call into SDL.
@@ -203,27 +229,47 @@ void EndVideo() {
   RemoveXHandlers();
 }
 
+// A driver that shows a window to the user; SDL falls back to others
+// (offscreen, dummy) when the display named is not there, and a run would
+// wait for keys from a window nobody sees.
+bool OnScreen(const char* driver) {
+  return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
 bool StartVideo() {
   // The run-time system owns the signals.
   Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Without a Wayland display, do not let SDL try one (and complain).
+  // Only the displays named; without a Wayland display, SDL does not try one
+  // (and complain).
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!wayland || !*wayland) Sdl()->SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  const char* x11 = std::getenv("DISPLAY");
+  const bool hasWayland = wayland && *wayland, hasX11 = x11 && *x11;
+  Sdl()->SetHint(SDL_HINT_VIDEODRIVER, hasWayland && hasX11 ? "wayland,x11"
+                                       : hasWayland         ? "wayland"
+                                                            : "x11");
   InstallXHandlers();
   if (Sdl()->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     RemoveXHandlers();
     return false;
   }
   const char* driver = Sdl()->GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0) RemoveXHandlers();
+  if (!OnScreen(driver)) {
+    Sdl()->QuitSubSystem(SDL_INIT_VIDEO);
+    RemoveXHandlers();
+    return false;
+  }
+  if (std::strcmp(driver, "x11") != 0) RemoveXHandlers();
   win.videoStarted = true;
   AddExitHook(EndVideo);
   return true;
 }
 
 bool Create() {
-  if (!Sdl()) return false;  // no SDL library: as with no display
-  if (!win.videoStarted && !StartVideo()) return false;
+  if (!Sdl() || win.videoFailed) return false;  // no SDL library: as with no display
+  if (!win.videoStarted && !StartVideo()) {
+    win.videoFailed = true;
+    return false;
+  }
   const int scale = Scale();
   Sdl()->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Hidden and untitled until the renderer is there: SDL replaces the window
@@ -360,6 +406,7 @@ bool Poll(SDL_Event& e) {
 }  // namespace
 
 void OpenWindow() {
+  RequestedScale();
   if (win.window || win.lost || !DisplayThere()) return;
   bool ok = OwnCall([] { return Create(); });
   if (win.lost) {
