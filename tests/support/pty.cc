@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/runtime/runtime.h"
+#include "support/run.h"
 
 extern char** environ;
 
@@ -59,6 +60,7 @@ PtyRun::PtyRun(const std::vector<std::string>& argv, const PtyOptions& options)
   envp.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
+    ResetSignals();
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     dup2(slave_, 0);
@@ -143,6 +145,21 @@ void PtyRun::Type(std::string_view keys) {
 
 void PtyRun::Signal(int sig) {
   if (pid_ > 0) kill(pid_, sig);  // never to -1: that is every process
+}
+
+bool PtyRun::WaitStopped(int seconds) {
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < deadline && status_ < 0) {
+    int status = 0;
+    pid_t pid = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+    if (pid == pid_ && WIFSTOPPED(status)) return true;
+    if (pid == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return false;
+    }
+    Pump(50);
+  }
+  return false;
 }
 
 int PtyRun::Wait(int seconds) {

@@ -52,6 +52,9 @@ class PtyRun {
 
   void Type(std::string_view keys);
   void Signal(int sig);
+  // Waits until the program has stopped (Ctrl-Z, SIGTSTP); false when it
+  // has not in time.
+  bool WaitStopped(int seconds = 20);
 
   // The exit status, 128 + the signal for a run ended by one; -1 when the
   // run has not ended in time.

@@ -41,6 +41,16 @@ std::vector<std::string> Environment(const RunOptions& options) {
 
 }  // namespace
 
+void ResetSignals() {
+  // The run starts as from a shell: no signal ignored (the tests ignore
+  // SIGPIPE), none blocked.
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 RunResult Run(const std::vector<std::string>& argv, const RunOptions& options) {
   platform::DefaultFpEnv fpEnv;
   int in[2], out[2], err[2];
@@ -48,6 +58,7 @@ RunResult Run(const std::vector<std::string>& argv, const RunOptions& options) {
   std::vector<std::string> env = Environment(options);
   pid_t pid = fork();
   if (pid == 0) {
+    ResetSignals();
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);

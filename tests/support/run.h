@@ -24,6 +24,9 @@ struct RunOptions {
 // ZENTAVIO_DISPLAY=none unless the options say otherwise.
 RunResult Run(const std::vector<std::string>& argv, const RunOptions& options = {});
 
+// In a child before exec: every signal at its default and none blocked.
+void ResetSignals();
+
 // The path of an executable found on PATH, or "" when there is none.
 std::string FindProgram(const std::string& name);
 
