@@ -203,6 +203,134 @@ INSTANTIATE_TEST_SUITE_P(Targets, PrinterFaultTest, testing::ValuesIn(kPrinterFa
                            return std::string(info.param.name);
                          });
 
+// Every signal whose default ends the process gives the terminal back first
+// and ends with 128 + N, not only INT, TERM, HUP and QUIT.
+struct EndingSignal {
+  const char* name;
+  int sig;
+};
+
+void PrintTo(const EndingSignal& s, std::ostream* os) {
+  *os << s.name;
+}
+
+const EndingSignal kEndingSignals[] = {
+    {"pipe", SIGPIPE}, {"usr1", SIGUSR1}, {"usr2", SIGUSR2},     {"alrm", SIGALRM},
+    {"xcpu", SIGXCPU}, {"xfsz", SIGXFSZ}, {"vtalrm", SIGVTALRM}, {"abrt", SIGABRT},
+    {"hup", SIGHUP},   {"quit", SIGQUIT}, {"prof", SIGPROF},     {"rtmin", 0},
+};
+
+class EndingSignalTest : public testing::TestWithParam<EndingSignal> {};
+
+TEST_P(EndingSignalTest, RestoresTheTerminalAndEndsWith128PlusN) {
+  if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/SAMPLE.DAT", kSample);
+  const int sig = GetParam().sig ? GetParam().sig : SIGRTMIN;
+  TerminalRun run("SAMPLE.DAT", dir);
+  ASSERT_TRUE(run.WaitFor(kLastListingLine)) << run.Output();
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  run.Signal(sig);
+  EXPECT_EQ(run.Wait(), 128 + sig) << run.Output();
+  EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "terminal settings not restored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, testing::ValuesIn(kEndingSignals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The reproducer as typed: the output's reader goes away after 10 bytes.
+TEST(TerminalEndsTest, AReaderThatGoesAwayLeavesTheTerminalAsItWas) {
+  if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/SAMPLE.DAT", kSample);
+  testsupport::PtyOptions options;
+  options.dir = dir;
+  options.env = {"Z=" ZENTAVIO_BIN};
+  testsupport::PtyRun run(
+      {"/bin/sh", "-c", "{ \"$Z\" SAMPLE.DAT; echo status=$? >&2; } | head -c 10 >/dev/null"},
+      options);
+  EXPECT_EQ(run.Wait(), 0) << run.Output();
+  EXPECT_NE(run.Output().find("status=141"), std::string::npos) << run.Output();
+  EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "terminal settings not restored";
+}
+
+// Ctrl-C or SIGTERM while the run's end waits for the printer command: the
+// terminal comes back first, and the wait was told.
+TEST_P(SignalsTest, WhileWaitingForThePrinterCommandRestoresTheTerminal) {
+  TerminalRun run("SAMPLE.DAT", dir_, {"ZENTAVIO_PRINTER=|exec sleep 30"});
+  ASSERT_TRUE(run.WaitFor(kLastListingLine)) << run.Output();
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  run.Type("H");
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  run.Type("x");
+  ASSERT_TRUE(run.WaitFor("zentavio: printer: waiting for 'exec sleep 30' to finish"))
+      << run.Output();
+  EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "the terminal waits for the printer";
+  Interrupt_(run, GetParam());
+  ExpectEndedAndRestored(run);
+  run.Type("\x03");  // the printer command too, where SIGTERM went to the run alone
+}
+
+// A run in the background of a job-control shell: it must not take the
+// terminal from the shell, and SIGTERM ends it.
+TEST(TerminalEndsTest, ABackgroundRunEndsOnSigterm) {
+  if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  if (testsupport::FindProgram("bash").empty()) GTEST_SKIP() << "no bash";
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/SAMPLE.DAT", kSample);
+  testsupport::PtyOptions options;
+  options.dir = dir;
+  options.env = {"Z=" ZENTAVIO_BIN};
+  // Waits (bounded) until the run has stopped for the terminal, then ends it.
+  testsupport::PtyRun run({testsupport::FindProgram("bash"), "-c",
+                           "set -m; \"$Z\" SAMPLE.DAT >/dev/null & "
+                           "for i in $(seq 200); do read -r _ _ st _ </proc/$!/stat; "
+                           "[ \"$st\" = T ] && break; sleep 0.05; done; echo state=$st; "
+                           "kill -TERM %1; kill -CONT %1; wait %1; echo status=$?"},
+                          options);
+  ASSERT_TRUE(run.WaitFor("state=T")) << run.Output();
+  EXPECT_TRUE(run.WaitFor("status=143")) << run.Output();
+  EXPECT_EQ(run.Wait(), 0) << run.Output();
+  EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "the background run changed the terminal";
+}
+
+// Ctrl-Z gives the user's settings back before the run stops; fg takes the
+// program's again, so keys are read at once and not echoed. (Under a
+// job-control shell: a run with no shell above it cannot stop.)
+TEST(TerminalEndsTest, CtrlZAndFgSwitchTheTerminalsSettings) {
+  if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/SAMPLE.DAT", kSample);
+  testsupport::PtyOptions options;
+  options.dir = dir;
+  options.env = {"Z=" ZENTAVIO_BIN, "ZENTAVIO_ENCODING=sjis", "TERM=vt100"};
+  testsupport::PtyRun run({"/bin/sh", "-c",
+                           "set -m; \"$Z\" SAMPLE.DAT; echo stopped=$?; read line; "
+                           "fg %1 >/dev/null; echo status=$?"},
+                          options);
+  ASSERT_TRUE(run.WaitFor(kLastListingLine)) << run.Output();
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  const std::string own = run.Settings();
+  ASSERT_NE(own, run.SettingsBefore());
+  run.Type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(run.WaitFor("stopped=" + std::to_string(128 + SIGTSTP))) << run.Output();
+  EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "stopped with the terminal raw";
+  run.Type("\n");  // the shell's read, then fg
+  std::string settings;
+  for (int i = 0; i < 200 && (settings = run.Settings()) != own; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(settings, own) << "the program's settings did not come back";
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  const size_t shown = run.Output().size();
+  run.Type("L");
+  EXPECT_TRUE(run.WaitingForKey()) << run.Output();
+  EXPECT_EQ(run.Output().find('L', shown), std::string::npos) << "the key was echoed";
+  run.Type("x");
+  EXPECT_TRUE(run.WaitFor("status=0")) << run.Output();
+  EXPECT_EQ(run.Wait(), 0) << run.Output();
+  EXPECT_EQ(run.Settings(), run.SettingsBefore());
+}
+
 // The way whole runs follow one another in one process (the fuzz targets):
 // the hooks run at the end as ever, then the trap gets the status.
 struct Ended {

@@ -1,0 +1,365 @@
+// Hostile and careless runs: what the user had (an earlier screen image, a
+// printer file, a device node, a symbolic link) stays as it was or is
+// replaced whole; no run hangs on a target or a display that is not there;
+// every failure is told.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/pty.h"
+#include "support/run.h"
+#include "support/screenimage.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::RunOptions;
+using testsupport::RunResult;
+using testsupport::WriteFile;
+
+// The usage text's sample: three values, no message.
+const std::string kBase =
+    "  ' main title\r\n"
+    "  ' X-title\r\n"
+    "  40, 90, 5,1, 6,1\r\n"
+    "  40, 90, 5,  0.5\r\n"
+    "  42,50 62\r\n";
+
+// Other values: another picture, for the image of an earlier run.
+const std::string kOther =
+    "  ' other\r\n"
+    "  ' X\r\n"
+    "  40, 90, 5,1, 6,1\r\n"
+    "  40, 90, 5,  0.5\r\n"
+    "  45 55 65 75 85\r\n";
+
+// The shell runs the reproducers as a user types them, $Z and $G being the
+// programs.
+RunResult Sh(const std::string& script, RunOptions options) {
+  options.env.push_back({"Z", ZENTAVIO_BIN});
+  options.env.push_back({"G", ZENTAGEN_BIN});
+  return testsupport::Run({"/bin/sh", "-c", script}, options);
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsPng(const std::string& bytes) {
+  return bytes.size() > 8 && bytes.compare(1, 3, "PNG") == 0;
+}
+
+// A whole image of the screen: it reads back with every pixel.
+bool IsWholeImage(const std::string& path) {
+  testsupport::ScreenImage image = testsupport::ReadScreenImage(path);
+  return image.ok && image.pixels.size() == 640u * 480u;
+}
+
+// A run's image, made in a directory of its own.
+std::string ImageOf(const std::string& data) {
+  const std::string dir = testsupport::TempDir();
+  WriteFile(dir + "/d.dat", data);
+  RunOptions options;
+  options.dir = dir;
+  options.env = {{"ZENTAVIO_SCREEN", "s.png"}};
+  RunResult r = testsupport::Run({ZENTAVIO_BIN, "d.dat"}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return ReadFile(dir + "/s.png");
+}
+
+// The full device (char 1,7) made in `dir`; false where this user may not.
+bool MakeFullDevice(const std::string& path) {
+  return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+}
+
+bool IsFullDevice(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 7);
+}
+
+class ReliabilityTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testsupport::TempDir();
+    WriteFile(dir_ + "/base.dat", kBase);
+    options_.dir = dir_;
+  }
+  std::string dir_;
+  RunOptions options_;
+};
+
+// Items 1, 2, 11: the screen image's target after a run that could not
+// write it, or was killed while writing it.
+struct ImageTarget {
+  const char* name;
+  const char* script;  // ZENTAVIO_SCREEN=s.png, the earlier image at s.png
+  int status;
+  const char* warning;  // in the standard error, or "" for none
+};
+
+void PrintTo(const ImageTarget& t, std::ostream* os) {
+  *os << t.name;
+}
+
+const ImageTarget kFailedImages[] = {
+    {"full_disk", "(trap '' XFSZ; ulimit -f 2; exec $Z base.dat </dev/null)", 0,
+     "cannot write the screen image s.png: File too large"},
+    {"killed_by_the_file_size_limit", "(ulimit -f 2; exec $Z base.dat </dev/null)", 128 + SIGXFSZ,
+     ""},
+};
+
+class FailedImageTest : public ReliabilityTest, public testing::WithParamInterface<ImageTarget> {};
+
+TEST_P(FailedImageTest, LeavesTheEarlierImageAsItWasAndNoTemporaryFile) {
+  const ImageTarget& t = GetParam();
+  const std::string earlier = ImageOf(kOther);
+  ASSERT_TRUE(IsPng(earlier));
+  WriteFile(dir_ + "/s.png", earlier);
+  options_.env = {{"ZENTAVIO_SCREEN", "s.png"}};
+  RunResult r = Sh(t.script, options_);
+  EXPECT_EQ(r.status, t.status) << r.err;
+  if (*t.warning) {
+    EXPECT_EQ(r.err, std::string("zentavio: warning: ") + t.warning + "\n");
+  }
+  EXPECT_EQ(ReadFile(dir_ + "/s.png"), earlier) << "the earlier image is damaged";
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"base.dat", "s.png"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedImageTest, testing::ValuesIn(kFailedImages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReliabilityTest, AnImageOnADeviceOrAFifoNeverRemovesIt) {
+  // A FIFO nobody reads: a warning at once, no wait.
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  options_.env = {{"ZENTAVIO_SCREEN", "fifo"}};
+  options_.timeoutSeconds = 30;
+  RunResult r = Sh("exec $Z base.dat </dev/null", options_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "zentavio: warning: cannot write the screen image fifo: no process reads the FIFO\n");
+  struct stat st;
+  ASSERT_EQ(lstat((dir_ + "/fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  if (!MakeFullDevice(dir_ + "/full")) GTEST_SKIP() << "mknod is not allowed here";
+  options_.env = {{"ZENTAVIO_SCREEN", "full"}};
+  r = Sh("exec $Z base.dat </dev/null", options_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "zentavio: warning: cannot write the screen image full: No space left on device\n");
+  EXPECT_TRUE(IsFullDevice(dir_ + "/full")) << "the device node is gone";
+}
+
+TEST_F(ReliabilityTest, AnImageThroughASymbolicLinkReplacesItsTargetWhole) {
+  mkdir((dir_ + "/images").c_str(), 0700);
+  const std::string earlier = ImageOf(kOther);
+  WriteFile(dir_ + "/images/real.png", earlier);
+  ASSERT_EQ(symlink("images/real.png", (dir_ + "/s.png").c_str()), 0);
+  options_.env = {{"ZENTAVIO_SCREEN", "s.png"}};
+  RunResult r = Sh("exec $Z base.dat </dev/null", options_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat st;
+  ASSERT_EQ(lstat((dir_ + "/s.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+  EXPECT_TRUE(IsWholeImage(dir_ + "/images/real.png"));
+  EXPECT_NE(ReadFile(dir_ + "/images/real.png"), earlier);
+  EXPECT_EQ(Names(dir_ + "/images"), std::vector<std::string>{"real.png"});
+}
+
+// Item 3: a display variable naming a server that is not there: the run is
+// headless and ends with its input.
+TEST_F(ReliabilityTest, AStaleDisplayIsNoDisplay) {
+  mkdir((dir_ + "/xdg").c_str(), 0700);
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"wayland",
+       "unset DISPLAY; WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR=$PWD/xdg exec $Z base.dat"},
+      {"x11", "unset WAYLAND_DISPLAY; DISPLAY=:999 exec $Z base.dat"},
+      {"both", "WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR=$PWD/xdg DISPLAY=:999 exec $Z base.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink((dir_ + "/s.png").c_str());
+    options_.env = {{"ZENTAVIO_DISPLAY", "auto"}, {"ZENTAVIO_SCREEN", "s.png"}};
+    options_.timeoutSeconds = 30;
+    RunResult r = Sh(std::string(c.script) + " </dev/null", options_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("[killed"), std::string::npos)
+        << "the run waited for a window nobody sees";
+    EXPECT_TRUE(IsWholeImage(dir_ + "/s.png"));
+  }
+}
+
+// Item 6: with descriptors 0, 1 or 2 closed, no file of the run takes their
+// place: the data file is not read as keys, console text does not land in
+// the printer file.
+TEST_F(ReliabilityTest, ClosedStandardDescriptorsStayApartFromTheRunsFiles) {
+  // minPercent 3 asks for a key at once; the values follow in the file.
+  WriteFile(dir_ + "/fd0.dat", "T\r\nX\r\n40 90 5 1 6 1 40 90 5 3\r\n82.9 50 62\r\n");
+  RunResult reference = Sh("exec $Z fd0.dat </dev/null", options_);
+  ASSERT_EQ(reference.status, 0);
+  RunResult closedIn = Sh("exec $Z fd0.dat <&-", options_);
+  EXPECT_EQ(closedIn.status, 0) << closedIn.err;
+  EXPECT_EQ(closedIn.out, reference.out);
+  EXPECT_EQ(closedIn.out.find("8.900E+0"), std::string::npos);
+
+  options_.env = {{"ZENTAVIO_PRINTER", "p.prn"}, {"ZENTAVIO_SCREEN", "s.png"}};
+  RunResult closedOut = Sh("printf Lx | $Z base.dat >&- 2>&-; echo $? >&2", options_);
+  EXPECT_EQ(closedOut.err, "0\n");
+  EXPECT_EQ(ReadFile(dir_ + "/p.prn"), "\n\n");
+  EXPECT_TRUE(IsWholeImage(dir_ + "/s.png"));
+}
+
+// Item 9: the jobs of runs sharing one printer file never mix.
+TEST_F(ReliabilityTest, ConcurrentRunsAppendWholeJobs) {
+  options_.env = {{"ZENTAVIO_PRINTER", "one.prn"}};
+  RunResult single = Sh("printf Hx | exec $Z base.dat >/dev/null", options_);
+  ASSERT_EQ(single.status, 0);
+  const std::string one = ReadFile(dir_ + "/one.prn");
+  ASSERT_EQ(one.size(), 29745u + 4);
+  const std::string hardcopy = one.substr(2, 29745);
+
+  options_.env = {{"ZENTAVIO_PRINTER", "shared.prn"}};
+  options_.timeoutSeconds = 120;
+  RunResult r = Sh("for i in 1 2 3 4 5 6 7 8; do printf HHHx | $Z base.dat >/dev/null & done; wait",
+                   options_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string shared = ReadFile(dir_ + "/shared.prn");
+  ASSERT_EQ(shared.size(), 8u * 3 * one.size());
+  size_t at = 0, hardcopies = 0, feeds = 0;
+  while (at < shared.size()) {
+    if (shared[at] == '\n') {
+      ++feeds, ++at;
+      continue;
+    }
+    ASSERT_EQ(shared.compare(at, hardcopy.size(), hardcopy), 0)
+        << "a hardcopy is broken at byte " << at;
+    ++hardcopies;
+    at += hardcopy.size();
+  }
+  EXPECT_EQ(hardcopies, 24u);
+  EXPECT_EQ(feeds, 96u);
+}
+
+// Item 11: a printer FIFO that nobody reads is warned about; the run goes on.
+TEST_F(ReliabilityTest, APrinterFifoWithoutAReaderIsWarnedAbout) {
+  ASSERT_EQ(mkfifo((dir_ + "/lp").c_str(), 0600), 0);
+  options_.env = {{"ZENTAVIO_PRINTER", "lp"}};
+  options_.input = "HLFx";
+  options_.timeoutSeconds = 30;
+  RunResult r = Sh("exec $Z base.dat", options_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "zentavio: printer: cannot open 'lp': no process reads the FIFO\n");
+  struct stat st;
+  ASSERT_EQ(lstat((dir_ + "/lp").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Item 10: output that cannot be written is told, with a status of its own.
+TEST_F(ReliabilityTest, OutputWriteErrorsAreToldWithStatus3) {
+  if (!MakeFullDevice(dir_ + "/full")) GTEST_SKIP() << "mknod is not allowed here";
+  RunResult z = Sh("exec $Z base.dat </dev/null >full", options_);
+  EXPECT_EQ(z.status, 3);
+  EXPECT_EQ(z.err, "zentavio: cannot write the standard output: No space left on device\n");
+  RunResult usage = Sh("exec $Z >full", options_);
+  EXPECT_EQ(usage.status, 3);
+  RunResult g = Sh("exec $G 5 >full", options_);
+  EXPECT_EQ(g.status, 3);
+  EXPECT_EQ(g.err, "zentagen: cannot write the values: No space left on device\n");
+  RunResult closed = Sh("exec $G 5 >&-", options_);
+  EXPECT_EQ(closed.status, 3);
+  EXPECT_EQ(closed.err, "zentagen: cannot write the values: Bad file descriptor\n");
+  RunResult malformed = Sh("exec $G x", options_);
+  EXPECT_EQ(malformed.status, 1) << "a malformed count keeps its status";
+  EXPECT_TRUE(IsFullDevice(dir_ + "/full"));
+}
+
+// Item 13: one warning line for each setting whose value is not understood.
+TEST_F(ReliabilityTest, BadSettingsAreWarnedAboutOnce) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* warning;
+  } cases[] = {
+      {"ZENTAVIO_ENCODING", "garbage", "is not auto, utf8 or sjis; auto is used"},
+      {"ZENTAVIO_SCALE", "0", "is not a whole number from 1 to 16; the default is used"},
+      {"ZENTAVIO_SCALE", "-1", "is not a whole number from 1 to 16; the default is used"},
+      {"ZENTAVIO_SCALE", "17", "is not a whole number from 1 to 16; the default is used"},
+      {"ZENTAVIO_SCALE", "abc", "is not a whole number from 1 to 16; the default is used"},
+      {"ZENTAVIO_SCALE", "99999999999999999999",
+       "is not a whole number from 1 to 16; the default is used"},
+      {"ZENTAVIO_BEEP", "loud", "is not on or off; on is used"},
+      {"ZENTAVIO_DISPLAY", "off", "is not auto or none; auto is used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    RunOptions options = options_;
+    // No display and no sound card: a bad value is still told.
+    options.env = {{c.variable, c.value}, {"SDL_AUDIODRIVER", "dummy"}};
+    RunResult r = Sh("unset DISPLAY WAYLAND_DISPLAY; exec $Z base.dat </dev/null", options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, std::string("zentavio: warning: ") + c.variable + "=" + c.value + " " +
+                         c.warning + "\n");
+  }
+  for (const char* good :
+       {"ZENTAVIO_SCALE=3", "ZENTAVIO_BEEP=on", "ZENTAVIO_ENCODING=", "ZENTAVIO_DISPLAY=auto"}) {
+    SCOPED_TRACE(good);
+    RunOptions options = options_;
+    std::string setting = good;
+    options.env = {{setting.substr(0, setting.find('=')), setting.substr(setting.find('=') + 1)},
+                   {"SDL_AUDIODRIVER", "dummy"}};
+    RunResult r = Sh("unset DISPLAY WAYLAND_DISPLAY; exec $Z base.dat </dev/null", options);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// Item 14: no sound device is an ordinary case; the audio library says nothing.
+TEST_F(ReliabilityTest, AMissingSoundDeviceIsSilent) {
+  RunResult reference = Sh("exec $Z base.dat </dev/null", options_);
+  options_.env = {
+      {"ZENTAVIO_BEEP", "on"}, {"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "nonexistent"}};
+  RunResult r = Sh("exec $Z base.dat </dev/null", options_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, reference.out);
+}
+
+// Item 12: a data file that is slow to come: the title line shows before.
+TEST_F(ReliabilityTest, TheTitleLineShowsWhileTheDataFileIsStillComing) {
+  if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  const std::string fifo = dir_ + "/slow.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // a writer that is still busy
+  ASSERT_GE(writer, 0);
+  testsupport::PtyOptions options;
+  options.dir = dir_;
+  options.env = {"ZENTAVIO_ENCODING=sjis"};
+  testsupport::PtyRun run({ZENTAVIO_BIN, "slow.dat"}, options);
+  EXPECT_TRUE(run.WaitFor("Zentavio  ", 1, 20)) << "no title line while the file is read: " << run.Output();
+  ASSERT_EQ(write(writer, kBase.data(), kBase.size()), static_cast<ssize_t>(kBase.size()));
+  close(writer);
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  run.Type("x");
+  EXPECT_EQ(run.Wait(), 0) << run.Output();
+}
+
+}  // namespace
