@@ -213,8 +213,11 @@ TEST_F(ReliabilityTest, AStaleDisplayIsNoDisplay) {
 // place: the data file is not read as keys, console text does not land in
 // the printer file.
 TEST_F(ReliabilityTest, ClosedStandardDescriptorsStayApartFromTheRunsFiles) {
-  // minPercent 3 asks for a key at once; the values follow in the file.
-  WriteFile(dir_ + "/fd0.dat", "T\r\nX\r\n40 90 5 1 6 1 40 90 5 3\r\n82.9 50 62\r\n");
+  // minPercent 3 asks for a key at once; the values follow in the file,
+  // more of them than the loader reads at one go.
+  std::string fd0 = "T\r\nX\r\n40 90 5 1 1000 100 40 90 5 3\r\n";
+  for (int i = 0; i < 1000; ++i) fd0 += "82.9 ";
+  WriteFile(dir_ + "/fd0.dat", fd0);
   RunResult reference = Sh("exec $Z fd0.dat </dev/null", options_);
   ASSERT_EQ(reference.status, 0);
   RunResult closedIn = Sh("exec $Z fd0.dat <&-", options_);
@@ -354,7 +357,8 @@ TEST_F(ReliabilityTest, TheTitleLineShowsWhileTheDataFileIsStillComing) {
   options.dir = dir_;
   options.env = {"ZENTAVIO_ENCODING=sjis"};
   testsupport::PtyRun run({ZENTAVIO_BIN, "slow.dat"}, options);
-  EXPECT_TRUE(run.WaitFor("Zentavio  ", 1, 20)) << "no title line while the file is read: " << run.Output();
+  EXPECT_TRUE(run.WaitFor("Zentavio  ", 1, 20))
+      << "no title line while the file is read: " << run.Output();
   ASSERT_EQ(write(writer, kBase.data(), kBase.size()), static_cast<ssize_t>(kBase.size()));
   close(writer);
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();
