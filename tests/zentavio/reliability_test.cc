@@ -311,13 +311,14 @@ TEST_F(ReliabilityTest, BadSettingsAreWarnedAboutOnce) {
       {"ZENTAVIO_SCALE", "99999999999999999999",
        "is not a whole number from 1 to 16; the default is used"},
       {"ZENTAVIO_BEEP", "loud", "is not on or off; on is used"},
-      {"ZENTAVIO_DISPLAY", "off", "is not auto or none; auto is used"},
+      {"ZENTAVIO_DISPLAY", "off", "is not a display (auto, window, none): chosen as for auto"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
     RunOptions options = options_;
     // No display and no sound card: a bad value is still told.
-    options.env = {{c.variable, c.value}, {"SDL_AUDIODRIVER", "dummy"}};
+    options.env = {
+        {"ZENTAVIO_DISPLAY", "auto"}, {c.variable, c.value}, {"SDL_AUDIODRIVER", "dummy"}};
     RunResult r = Sh("unset DISPLAY WAYLAND_DISPLAY; exec $Z base.dat </dev/null", options);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, std::string("zentavio: warning: ") + c.variable + "=" + c.value + " " +
@@ -328,11 +329,29 @@ TEST_F(ReliabilityTest, BadSettingsAreWarnedAboutOnce) {
     SCOPED_TRACE(good);
     RunOptions options = options_;
     std::string setting = good;
-    options.env = {{setting.substr(0, setting.find('=')), setting.substr(setting.find('=') + 1)},
+    options.env = {{"ZENTAVIO_DISPLAY", "auto"},
+                   {setting.substr(0, setting.find('=')), setting.substr(setting.find('=') + 1)},
                    {"SDL_AUDIODRIVER", "dummy"}};
     RunResult r = Sh("unset DISPLAY WAYLAND_DISPLAY; exec $Z base.dat </dev/null", options);
     EXPECT_EQ(r.err, "");
   }
+}
+
+// Item 13: a scale larger than the display fits is lowered to what fits
+// (16 on a 1280x1024 display would make a window of 10240x7680).
+TEST_F(ReliabilityTest, AScaleTooLargeForTheDisplayIsCapped) {
+  if (testsupport::FindProgram("xvfb-run").empty()) GTEST_SKIP() << "no xvfb-run";
+  options_.env = {{"ZENTAVIO_DISPLAY", "auto"}, {"ZENTAVIO_SCALE", "16"}};
+  options_.input = "x";
+  options_.timeoutSeconds = 120;
+  // (Some versions of xvfb-run send the run's standard error to its output.)
+  RunResult r = Sh("exec xvfb-run -a -s '-screen 0 1280x1024x24' $Z base.dat", options_);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE((r.err + r.out)
+                .find("zentavio: warning: ZENTAVIO_SCALE=16 is more than the display fits; 2 "
+                      "is used\n"),
+            std::string::npos)
+      << r.err;
 }
 
 // Item 14: no sound device is an ordinary case; the audio library says nothing.
