@@ -239,12 +239,12 @@ bool OnScreen(const char* driver) {
 bool StartVideo() {
   // The run-time system owns the signals.
   Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Only the displays named; without a Wayland display, SDL does not try one
-  // (and complain).
+  // Only the displays named, in SDL's own order; without a Wayland display,
+  // SDL does not try one (and complain).
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* x11 = std::getenv("DISPLAY");
   const bool hasWayland = wayland && *wayland, hasX11 = x11 && *x11;
-  Sdl()->SetHint(SDL_HINT_VIDEODRIVER, hasWayland && hasX11 ? "wayland,x11"
+  Sdl()->SetHint(SDL_HINT_VIDEODRIVER, hasWayland && hasX11 ? "x11,wayland"
                                        : hasWayland         ? "wayland"
                                                             : "x11");
   InstallXHandlers();
