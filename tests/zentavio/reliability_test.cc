@@ -105,7 +105,7 @@ class ReliabilityTest : public testing::Test {
   RunOptions options_;
 };
 
-// Items 1, 2, 11: the screen image's target after a run that could not
+// The screen image's target after a run that could not
 // write it, or was killed while writing it.
 struct ImageTarget {
   const char* name;
@@ -183,7 +183,7 @@ TEST_F(ReliabilityTest, AnImageThroughASymbolicLinkReplacesItsTargetWhole) {
   EXPECT_EQ(Names(dir_ + "/images"), std::vector<std::string>{"real.png"});
 }
 
-// Item 3: a display variable naming a server that is not there: the run is
+// A display variable naming a server that is not there: the run is
 // headless and ends with its input.
 TEST_F(ReliabilityTest, AStaleDisplayIsNoDisplay) {
   mkdir((dir_ + "/xdg").c_str(), 0700);
@@ -209,7 +209,7 @@ TEST_F(ReliabilityTest, AStaleDisplayIsNoDisplay) {
   }
 }
 
-// Item 6: with descriptors 0, 1 or 2 closed, no file of the run takes their
+// With descriptors 0, 1 or 2 closed, no file of the run takes their
 // place: the data file is not read as keys, console text does not land in
 // the printer file.
 TEST_F(ReliabilityTest, ClosedStandardDescriptorsStayApartFromTheRunsFiles) {
@@ -232,7 +232,7 @@ TEST_F(ReliabilityTest, ClosedStandardDescriptorsStayApartFromTheRunsFiles) {
   EXPECT_TRUE(IsWholeImage(dir_ + "/s.png"));
 }
 
-// Item 9: the jobs of runs sharing one printer file never mix.
+// The jobs of runs sharing one printer file never mix.
 TEST_F(ReliabilityTest, ConcurrentRunsAppendWholeJobs) {
   options_.env = {{"ZENTAVIO_PRINTER", "one.prn"}};
   RunResult single = Sh("printf Hx | exec $Z base.dat >/dev/null", options_);
@@ -263,7 +263,7 @@ TEST_F(ReliabilityTest, ConcurrentRunsAppendWholeJobs) {
   EXPECT_EQ(feeds, 96u);
 }
 
-// Item 11: a printer FIFO that nobody reads is warned about; the run goes on.
+// A printer FIFO that nobody reads is warned about; the run goes on.
 TEST_F(ReliabilityTest, APrinterFifoWithoutAReaderIsWarnedAbout) {
   ASSERT_EQ(mkfifo((dir_ + "/lp").c_str(), 0600), 0);
   options_.env = {{"ZENTAVIO_PRINTER", "lp"}};
@@ -277,7 +277,7 @@ TEST_F(ReliabilityTest, APrinterFifoWithoutAReaderIsWarnedAbout) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-// Item 10: output that cannot be written is told, with a status of its own.
+// Output that cannot be written is told, with a status of its own.
 TEST_F(ReliabilityTest, OutputWriteErrorsAreToldWithStatus3) {
   if (!MakeFullDevice(dir_ + "/full")) GTEST_SKIP() << "mknod is not allowed here";
   RunResult z = Sh("exec $Z base.dat </dev/null >full", options_);
@@ -296,7 +296,7 @@ TEST_F(ReliabilityTest, OutputWriteErrorsAreToldWithStatus3) {
   EXPECT_TRUE(IsFullDevice(dir_ + "/full"));
 }
 
-// Item 13: one warning line for each setting whose value is not understood.
+// One warning line for each setting whose value is not understood.
 TEST_F(ReliabilityTest, BadSettingsAreWarnedAboutOnce) {
   const struct {
     const char* variable;
@@ -337,7 +337,7 @@ TEST_F(ReliabilityTest, BadSettingsAreWarnedAboutOnce) {
   }
 }
 
-// Item 13: a scale larger than the display fits is lowered to what fits
+// A scale larger than the display fits is lowered to what fits
 // (16 on a 1280x1024 display would make a window of 10240x7680).
 TEST_F(ReliabilityTest, AScaleTooLargeForTheDisplayIsCapped) {
   if (testsupport::FindProgram("xvfb-run").empty()) GTEST_SKIP() << "no xvfb-run";
@@ -354,7 +354,7 @@ TEST_F(ReliabilityTest, AScaleTooLargeForTheDisplayIsCapped) {
       << r.err;
 }
 
-// Item 14: no sound device is an ordinary case; the audio library says nothing.
+// No sound device is an ordinary case; the audio library says nothing.
 TEST_F(ReliabilityTest, AMissingSoundDeviceIsSilent) {
   RunResult reference = Sh("exec $Z base.dat </dev/null", options_);
   options_.env = {
@@ -365,7 +365,7 @@ TEST_F(ReliabilityTest, AMissingSoundDeviceIsSilent) {
   EXPECT_EQ(r.out, reference.out);
 }
 
-// Item 12: a data file that is slow to come: the title line shows before.
+// A data file that is slow to come: the title line shows before.
 TEST_F(ReliabilityTest, TheTitleLineShowsWhileTheDataFileIsStillComing) {
   if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   const std::string fifo = dir_ + "/slow.dat";
