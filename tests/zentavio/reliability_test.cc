@@ -311,7 +311,7 @@ TEST_F(ReliabilityTest, BadSettingsAreWarnedAboutOnce) {
       {"ZENTAVIO_SCALE", "99999999999999999999",
        "is not a whole number from 1 to 16; the default is used"},
       {"ZENTAVIO_BEEP", "loud", "is not on or off; on is used"},
-      {"ZENTAVIO_DISPLAY", "off", "is not a display (auto, window, none): chosen as for auto"},
+      {"ZENTAVIO_DISPLAY", "off", "is not a display (auto, window, terminal, none): chosen as for auto"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
