@@ -23,6 +23,9 @@ packages=(
   # packaging
   debhelper lintian devscripts
 )
+# The browser tests' driver comes through npm; a node that brought its own
+# npm needs no Debian one.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 native=$(dpkg --print-architecture)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the ordinary build, then
-# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the page in headless chromium against the ordinary build.
 # A build that holds no tests fails; the last lines give each build's count.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,6 +33,14 @@ run_suite() {
 
 run_suite "ordinary build" "$top/build"
 run_suite "sanitizer build" "$top/build-sanitize" -DZENTAVIO_SANITIZE=ON
+
+# The page in headless chromium against the ordinary build.
+if bash "$top/tools/test-web.sh" "$top/build"; then
+  summary+=("page in chromium (build-web): passed")
+else
+  summary+=("page in chromium (build-web): failed")
+  failed=1
+fi
 
 echo
 for line in "${summary[@]}"; do echo "$line"; done

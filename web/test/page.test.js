@@ -1,0 +1,359 @@
+// The page in a real browser (Debian's chromium, headless), against the
+// native zentavio: the same pixels, printer bytes, console bytes and ends.
+//
+//   node page.test.js SITE_DIR NATIVE_ZENTAVIO EXAMPLES_DIR
+//
+// CHROMIUM names the browser (default: chromium on PATH). Each wait for the
+// page is bounded and fails with what it waited for.
+'use strict';
+
+const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { chromium } = require('playwright-core');
+
+const [site, nativeProgram, examples] = process.argv.slice(2).map((p) => path.resolve(p));
+const kStamp = new Date(Date.UTC(2024, 0, 2, 3, 4, 0));  // the data files' last write
+const kBound = 30000;  // the longest any one step may take, in milliseconds
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zentavio-web-'));
+
+// --- the native run -------------------------------------------------------
+
+const nativeEnv = {
+  ...process.env, TZ: 'UTC', ZENTAVIO_ENCODING: 'sjis', ZENTAVIO_DISPLAY: 'none',
+  ZENTAVIO_BEEP: 'off',
+};
+
+function dataFile(name, bytes) {
+  const dir = fs.mkdtempSync(path.join(work, 'data-'));
+  const file = path.join(dir, name);
+  fs.writeFileSync(file, bytes);
+  fs.utimesSync(file, kStamp, kStamp);
+  return file;
+}
+
+function runNative(file, keys) {
+  const dir = path.dirname(file);
+  const screen = path.join(dir, 'native.png');
+  const printer = path.join(dir, 'native.prn');
+  fs.rmSync(screen, { force: true });
+  fs.rmSync(printer, { force: true });
+  const r = childProcess.spawnSync(nativeProgram, [path.basename(file)], {
+    cwd: dir, input: Buffer.from(keys, 'latin1'), timeout: kBound,
+    env: { ...nativeEnv, ZENTAVIO_SCREEN: screen, ZENTAVIO_PRINTER: printer },
+  });
+  if (r.error) throw r.error;
+  return {
+    status: r.status,
+    stdout: r.stdout,
+    screen: fs.existsSync(screen) ? decodePng(fs.readFileSync(screen)) : null,
+    printer: fs.existsSync(printer) ? fs.readFileSync(printer) : Buffer.alloc(0),
+  };
+}
+
+// --- PNG: palette and pixel indices of an indexed image -------------------
+
+function paeth(a, b, c) {
+  const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+function decodePng(bytes) {
+  assert.deepStrictEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  let at = 8, width, height, depth, type, palette, idat = [];
+  while (at < bytes.length) {
+    const n = bytes.readUInt32BE(at), kind = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + n);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0); height = data.readUInt32BE(4); depth = data[8]; type = data[9];
+      assert.strictEqual(data[12], 0, 'not interlaced');
+    } else if (kind === 'PLTE') palette = [...data];
+    else if (kind === 'IDAT') idat.push(data);
+    at += 12 + n;
+  }
+  assert.strictEqual(type, 3, 'indexed colour');
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = Math.ceil((width * depth) / 8);
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x > 0 ? rows[y * stride + x - 1] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x > 0 && y > 0 ? rows[(y - 1) * stride + x - 1] : 0;
+      const p = [0, a, b, (a + b) >> 1, paeth(a, b, c)][f];
+      rows[y * stride + x] = (v + p) & 255;
+    }
+  }
+  const pixels = new Uint8Array(width * height);
+  const perByte = 8 / depth;
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const byte = rows[y * stride + Math.floor(x / perByte)];
+      const shift = 8 - depth * (1 + (x % perByte));
+      pixels[y * width + x] = (byte >> shift) & ((1 << depth) - 1);
+    }
+  return { width, height, palette, pixels };
+}
+
+function rgba(image) {
+  const out = Buffer.alloc(image.width * image.height * 4);
+  for (let i = 0; i < image.pixels.length; ++i) {
+    const c = 3 * image.pixels[i];
+    out[4 * i] = image.palette[c];
+    out[4 * i + 1] = image.palette[c + 1];
+    out[4 * i + 2] = image.palette[c + 2];
+    out[4 * i + 3] = 255;
+  }
+  return out;
+}
+
+// The first differing pixel, for a message that says where.
+function samePixels(actual, expected, what) {
+  assert.strictEqual(actual.length, expected.length, what + ': size');
+  for (let i = 0; i < actual.length; ++i) {
+    if (actual[i] !== expected[i]) {
+      const p = Math.floor(i / 4);
+      assert.fail(`${what}: pixel (${p % 640}, ${Math.floor(p / 640)}) differs`);
+    }
+  }
+}
+
+// --- the page -------------------------------------------------------------
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = childProcess.spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                                                  '--directory', site], { stdio: ['ignore', 'pipe', 'ignore'] });
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('the server did not start')), kBound);
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /port (\d+)/.exec(text);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ server, url: `http://127.0.0.1:${m[1]}/` });
+      }
+    });
+    server.on('exit', () => reject(new Error('the server ended')));
+  });
+}
+
+async function until(page, what, fn, arg) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout: kBound, polling: 10 });
+  } catch (e) {
+    throw new Error('waited in vain for ' + what + ': ' + e.message.split('\n')[0]);
+  }
+}
+
+const state = (page) => page.evaluate(() => {
+  const r = window.zentavioPage.run;
+  return r && { waits: r.waits, ended: r.ended, status: r.status, keys: r.keys.length };
+});
+
+// Waits until the run waits for a key (or has ended); true when it waits.
+async function awaitWait(page) {
+  await until(page, 'the keys to be taken', () => {
+    const r = window.zentavioPage.run;
+    return r && (r.ended || r.keys.length === 0);
+  });
+  const seen = (await state(page)).waits;
+  await until(page, 'a wait for a key', (w) => {
+    const r = window.zentavioPage.run;
+    return r.ended || r.waits > w;
+  }, seen);
+  return !(await state(page)).ended;
+}
+
+async function choose(page, file) {
+  await page.setInputFiles('#datafile', file);
+}
+
+// Types `keys` one at each wait, then `rest` at every further wait, to the end.
+async function runToEnd(page, keys, rest) {
+  let typed = 0;
+  while (await awaitWait(page)) {
+    await page.keyboard.press(typed < keys.length ? keys[typed] : rest);
+    ++typed;
+  }
+  return page.evaluate(() => {
+    const r = window.zentavioPage.run;
+    return { status: r.status, stdout: r.stdout };
+  });
+}
+
+const canvasRgba = (page) => page.evaluate(() => {
+  const c = document.getElementById('screen');
+  return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+});
+
+async function pageScreen(page) {
+  const png = await page.evaluate(() => Array.from(window.zentavioPage.png()));
+  return decodePng(Buffer.from(png));
+}
+
+async function download(page, button) {
+  const [file] = await Promise.all([page.waitForEvent('download', { timeout: kBound }),
+                                    page.click(button)]);
+  return { name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path()) };
+}
+
+// --- the cases ------------------------------------------------------------
+
+const sjis = (text) => Buffer.from(childProcess.execFileSync('iconv', ['-f', 'utf-8', '-t', 'cp932'], { input: text }));
+const head = "' 表題\r\n' 値\r\n80,120,10,1, 20,5\r\n80,120,10, 0.5\r\n";
+
+// A fixed stream of pseudo-random bytes (xorshift), the same every run.
+function randomBytes(n) {
+  const out = Buffer.alloc(n);
+  let x = 0x2545f491;
+  for (let i = 0; i < n; ++i) {
+    x ^= x << 13; x ^= x >>> 17; x ^= x << 5;
+    out[i] = x & 255;
+  }
+  return out;
+}
+
+const cases = [];
+const test = (name, fn) => cases.push({ name, fn });
+
+test('sample200.dat: the canvas shows the native screen image, pixel for pixel', async (page) => {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const native = runNative(file, 'x');
+  await choose(page, file);
+  assert.ok(await awaitWait(page), 'the key loop waits');
+  const expected = rgba(native.screen);
+  samePixels(Buffer.from(await canvasRgba(page)), expected, 'canvas');
+  const saved = await download(page, '#save-screen');
+  assert.strictEqual(saved.name, 'screen.png');
+  const image = decodePng(saved.bytes);
+  assert.deepStrictEqual([image.width, image.height], [640, 480]);
+  assert.deepStrictEqual(image.palette, native.screen.palette, 'palette');
+  samePixels(Buffer.from(image.pixels), Buffer.from(native.screen.pixels), 'screen.png');
+  const end = await runToEnd(page, 'x', 'x');
+  assert.strictEqual(end.status, native.status);
+  assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+  assert.match(await page.textContent('#status'), /ended/);
+  assert.strictEqual(await page.isEnabled('#run-again'), true);
+});
+
+test('H, then save-printer: the native printer bytes of printf H', async (page) => {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const native = runNative(file, 'H');
+  assert.ok(native.printer.length > 0);
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  await page.keyboard.press('H');
+  assert.ok(await awaitWait(page), 'back in the key loop after the print');
+  const saved = await download(page, '#save-printer');
+  assert.strictEqual(saved.name, 'zentavio.prn');
+  assert.ok(saved.bytes.equals(native.printer), 'printer bytes');
+  await runToEnd(page, '', 'x');
+});
+
+test('a malformed number: the message shows on the text screen and waits for a key', async (page) => {
+  const file = dataFile('bad.dat', sjis("' t\r\n' x\r\n80,120,1.2.3,1, 20,5\r\n"));
+  const native = runNative(file, 'x');
+  assert.strictEqual(native.status, 1);
+  await choose(page, file);
+  assert.ok(await awaitWait(page), 'waits for a key');
+  await page.waitForTimeout(300);
+  const s = await state(page);
+  assert.ok(!s.ended, 'still waiting');
+  const message = sjis('データ形式に誤りがある');
+  assert.ok(Buffer.from(await page.evaluate(() => window.zentavioPage.run.stdout)).includes(message));
+  // The text screen: lines of grey text at the top, nothing below row 400.
+  const pixels = await canvasRgba(page);
+  const lit = (y0, y1) => {
+    let n = 0;
+    for (let i = y0 * 640 * 4; i < y1 * 640 * 4; i += 4) if (pixels[i] === 170) ++n;
+    return n;
+  };
+  assert.ok(lit(0, 64) > 100, 'text at the top');
+  assert.strictEqual(lit(400, 480), 0);
+  const end = await runToEnd(page, '', 'x');
+  assert.strictEqual(end.status, native.status);
+  assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+});
+
+const endings = [
+  ['a value out of range', 'range.dat', sjis(head + '100 101 150 99\r\n')],
+  ['too few values', 'few.dat', sjis(head + '100 101\r\n')],
+  ['1 MB of random bytes', 'random.dat', randomBytes(1 << 20)],
+];
+for (const [what, name, bytes] of endings) {
+  test(what + ': ends as the native run does, and the page answers while it waits', async (page) => {
+    const file = dataFile(name, bytes);
+    const native = runNative(file, 'x'.repeat(2000));
+    await choose(page, file);
+    if (await awaitWait(page)) {
+      // A click is answered within a second while the program waits.
+      await page.evaluate(() => {
+        window.clicked = false;
+        document.getElementById('status').addEventListener('click', () => { window.clicked = true; }, { once: true });
+      });
+      await page.click('#status', { timeout: 1000 });
+      await page.waitForFunction(() => window.clicked, null, { timeout: 1000 });
+    }
+    const end = await runToEnd(page, '', 'x');
+    assert.strictEqual(end.status, native.status, 'status');
+    assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+    if (native.screen) {
+      const screen = await pageScreen(page);
+      samePixels(Buffer.from(screen.pixels), Buffer.from(native.screen.pixels), 'screen');
+    }
+  });
+}
+
+test('zentagen 200: the sample data file made on the page runs as sample200.dat', async (page) => {
+  await page.fill('#count', '200');
+  await page.click('#generate');
+  await until(page, 'the run of the sample', () => window.zentavioPage.run);
+  const bytes = await page.evaluate(() => Array.from(window.zentavioPage.run.data.bytes));
+  assert.ok(Buffer.from(bytes).equals(fs.readFileSync(path.join(examples, 'sample200.dat'))), 'data file');
+  assert.ok(await awaitWait(page));
+  await runToEnd(page, '', 'x');
+});
+
+// --- run them ---------------------------------------------------------------
+
+(async () => {
+  const { server, url } = await serve();
+  const executablePath = process.env.CHROMIUM ||
+    childProcess.execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  const browser = await chromium.launch({ executablePath, args, env: { ...process.env, TZ: 'UTC' } });
+  let failed = 0;
+  try {
+    for (const c of cases) {
+      const context = await browser.newContext({ acceptDownloads: true });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      try {
+        await page.goto(url);
+        await c.fn(page);
+        assert.deepStrictEqual(errors, [], 'no script errors');
+        console.log('ok    ' + c.name);
+      } catch (e) {
+        ++failed;
+        console.log('FAIL  ' + c.name + '\n      ' + e.message);
+      }
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(failed ? failed + ' of ' + cases.length + ' failed' : 'all ' + cases.length + ' passed');
+  process.exit(failed ? 1 : 0);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
