@@ -111,7 +111,7 @@
   let run = null;
   let lastData = null;
 
-  function newRun(data) {
+  function newRun(data, chosen) {
     return {
       data: data,
       module: null,
@@ -120,6 +120,8 @@
       stdout: [],        // all of it, for the record
       stderr: [],
       waits: 0,          // how often the program waited for a key
+      chosen: chosen || performance.now(),  // when the file was chosen
+      drawn: null,       // when the program first beeped or waited for a key
       ended: false,
       status: null,
       stale: false,      // replaced by another run: it is let go to its end
@@ -133,8 +135,14 @@
       // A run being let go gets Esc at every wait until it has ended.
       takeKey: () => (r.stale ? 0x1b : r.keys.length ? r.keys.shift() : -1),
       text: r.text,
-      waiting: () => { ++r.waits; },
-      tone: (hertz, milliseconds) => { if (!r.stale) tone(hertz, milliseconds); },
+      waiting: () => {
+        ++r.waits;
+        if (r.drawn === null) r.drawn = performance.now();
+      },
+      tone: (hertz, milliseconds) => {
+        if (r.drawn === null) r.drawn = performance.now();
+        if (!r.stale) tone(hertz, milliseconds);
+      },
     };
   }
 
@@ -149,9 +157,9 @@
     again.focus();
   }
 
-  function start(data) {
+  function start(data, chosen) {
     if (run && !run.ended) run.stale = true;
-    const r = newRun(data);
+    const r = newRun(data, chosen);
     run = r;
     lastData = data;
     messages.textContent = '';
@@ -195,9 +203,10 @@
 
   function fromFile(file) {
     if (!file) return;
+    const chosen = performance.now();
     file.arrayBuffer().then((buffer) => {
       start({ name: file.name || 'data.dat', bytes: new Uint8Array(buffer),
-              modified: file.lastModified || Date.now() });
+              modified: file.lastModified || Date.now() }, chosen);
     }, (e) => fail(file.name + ': ' + e));
   }
 
