@@ -132,10 +132,11 @@
   function hooks(r) {
     return {
       show: (pixels, rows) => { if (!r.stale) show(pixels, rows); },
-      // A run being let go gets Esc at every wait until it has ended.
-      takeKey: () => (r.stale ? 0x1b : r.keys.length ? r.keys.shift() : -1),
+      takeKey: () => (r.keys.length ? r.keys.shift() : -1),
       text: r.text,
       waiting: () => {
+        // A run being let go gets Esc at every wait until it has ended.
+        if (r.stale) r.keys.push(0x1b);
         ++r.waits;
         if (r.drawn === null) r.drawn = performance.now();
       },
@@ -413,6 +414,7 @@
   // For the browser tests and for the curious: the run now.
   window.zentavioPage = {
     get run() { return run; },
+    keyBytes: keyBytes,
     png: () => {
       const m = run && run.module;
       if (!m) return null;

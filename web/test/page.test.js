@@ -310,6 +310,59 @@ for (const [what, name, bytes] of endings) {
   });
 }
 
+test('a new file while a run waits, then the same file again: each run as the native one', async (page) => {
+  const bad = dataFile('bad.dat', sjis("' t\r\n' x\r\n80,120,1.2.3,1, 20,5\r\n"));
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const native = runNative(file, 'x');
+  await choose(page, bad);
+  assert.ok(await awaitWait(page));
+  await page.evaluate(() => { window.replaced = window.zentavioPage.run; });
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  await until(page, 'the replaced run to end', () => window.replaced.ended);
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
+  await runToEnd(page, '', 'x');
+  await page.click('#run-again');
+  assert.ok(await awaitWait(page));
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas again');
+  const end = await runToEnd(page, '', 'x');
+  assert.strictEqual(end.status, 0);
+  assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+});
+
+test('keys: as the PC gives them, extended keys as 0 and the scan code', async (page) => {
+  const table = [
+    [{ key: 'h' }, [0x68]], [{ key: 'H', shiftKey: true }, [0x48]], [{ key: 'Enter' }, [0x0d]],
+    [{ key: 'Escape' }, [0x1b]], [{ key: 'Backspace' }, [0x08]], [{ key: ' ' }, [0x20]],
+    [{ key: 'ArrowUp' }, [0, 0x48]], [{ key: 'ArrowDown' }, [0, 0x50]],
+    [{ key: 'ArrowLeft' }, [0, 0x4b]], [{ key: 'ArrowRight' }, [0, 0x4d]],
+    [{ key: 'Home' }, [0, 0x47]], [{ key: 'End' }, [0, 0x4f]], [{ key: 'PageUp' }, [0, 0x49]],
+    [{ key: 'PageDown' }, [0, 0x51]], [{ key: 'Insert' }, [0, 0x52]], [{ key: 'Delete' }, [0, 0x53]],
+    [{ key: 'F1' }, [0, 0x3b]], [{ key: 'F10' }, [0, 0x44]], [{ key: 'c', ctrlKey: true }, [0x03]],
+    [{ key: 'Shift', shiftKey: true }, null], [{ key: 'F12' }, null], [{ key: 'é' }, null],
+    [{ key: 'x', altKey: true }, null],
+  ];
+  for (const [event, bytes] of table) {
+    const got = await page.evaluate((e) => window.zentavioPage.keyBytes(new KeyboardEvent('keydown', e)), event);
+    assert.deepStrictEqual(got, bytes, JSON.stringify(event));
+  }
+});
+
+test('a file dropped on the page runs as one chosen', async (page) => {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const native = runNative(file, 'x');
+  const bytes = [...fs.readFileSync(file)];
+  await page.evaluate(([b, stamp]) => {
+    const t = new DataTransfer();
+    t.items.add(new File([new Uint8Array(b)], 'sample200.dat', { lastModified: stamp }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: t, bubbles: true, cancelable: true }));
+  }, [bytes, kStamp.getTime()]);
+  assert.ok(await awaitWait(page));
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
+  const end = await runToEnd(page, '', 'x');
+  assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+});
+
 test('zentagen 200: the sample data file made on the page runs as sample200.dat', async (page) => {
   await page.fill('#count', '200');
   await page.click('#generate');
