@@ -192,6 +192,13 @@ const canvasRgba = (page) => page.evaluate(() => {
   return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
 });
 
+// Light grey pixels of the text screen in rows y0 to y1 - 1.
+function lit(rgba, y0, y1) {
+  let n = 0;
+  for (let i = y0 * 640 * 4; i < y1 * 640 * 4; i += 4) if (rgba[i] === 170) ++n;
+  return n;
+}
+
 async function pageScreen(page) {
   const png = await page.evaluate(() => Array.from(window.zentavioPage.png()));
   return decodePng(Buffer.from(png));
@@ -269,16 +276,30 @@ test('a malformed number: the message shows on the text screen and waits for a k
   assert.ok(Buffer.from(await page.evaluate(() => window.zentavioPage.run.stdout)).includes(message));
   // The text screen: lines of grey text at the top, nothing below row 400.
   const pixels = await canvasRgba(page);
-  const lit = (y0, y1) => {
-    let n = 0;
-    for (let i = y0 * 640 * 4; i < y1 * 640 * 4; i += 4) if (pixels[i] === 170) ++n;
-    return n;
-  };
-  assert.ok(lit(0, 64) > 100, 'text at the top');
-  assert.strictEqual(lit(400, 480), 0);
+  assert.ok(lit(pixels, 0, 64) > 100, 'text at the top');
+  assert.strictEqual(lit(pixels, 400, 480), 0);
+  const end = await runToEnd(page, '', 'x');
+  // Then the usage text, scrolled up to its last line.
+  const atEnd = await canvasRgba(page);
+  assert.notDeepStrictEqual(atEnd, pixels, 'the usage text shows');
+  assert.ok(lit(atEnd, 320, 400) > 0, 'text down near the bottom');
+  assert.strictEqual(lit(atEnd, 400, 480), 0);
+  assert.strictEqual(end.status, native.status);
+  assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+});
+
+test('the text screen scrolls: 1002 values, the message on the last row', async (page) => {
+  const file = dataFile('many.dat', sjis(head + '100 '.repeat(1002) + '\r\n'));
+  const native = runNative(file, 'x'.repeat(10));
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  const pixels = await canvasRgba(page);
+  assert.ok(lit(pixels, 384, 400) > 0, 'the prompt on row 25');
+  assert.strictEqual(lit(pixels, 400, 480), 0);
   const end = await runToEnd(page, '', 'x');
   assert.strictEqual(end.status, native.status);
   assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+  samePixels(Buffer.from((await pageScreen(page)).pixels), Buffer.from(native.screen.pixels), 'screen');
 });
 
 const endings = [

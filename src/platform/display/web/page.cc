@@ -9,6 +9,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/display/web/textscreen.h"
+#include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 
 // The page's script keeps its own state in `Module.page` (page.js).
@@ -100,6 +101,12 @@ class Page final : public DisplayInterface {
 
 Page thePage;
 
+// Hooked before anything else, so it runs last: the console's last bytes
+// (the usage text, say) show too.
+void ShowAtEnd() {
+  thePage.Show(Refresh::kLast);
+}
+
 }  // namespace
 
 DisplayInterface& WebDisplay() {
@@ -117,6 +124,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void zentavio_page_start() {
   platform::ClearTextScreen();
+  platform::AddExitHook(platform::ShowAtEnd);
   platform::OpenDisplay();
   platform::RefreshDisplay(platform::Refresh::kNow);
 }
