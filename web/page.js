@@ -277,6 +277,7 @@
   savePrinter.addEventListener('click', () => {
     savePrinter.blur();
     const m = run && run.module;
+    if (!m) return say('まだ実行していない', 'nothing has run yet');
     let bytes = new Uint8Array(0);
     if (m && m.FS.analyzePath('zentavio.prn').exists) bytes = m.FS.readFile('zentavio.prn');
     download(bytes, 'zentavio.prn', 'application/octet-stream');
@@ -284,10 +285,9 @@
 
   saveScreen.addEventListener('click', () => {
     saveScreen.blur();
-    const m = run && run.module;
-    const pixels = new Uint8Array(kWidth * kHeight);
-    if (m) pixels.set(m.HEAPU8.subarray(m._zentavio_page_pixels(), m._zentavio_page_pixels() + pixels.length));
-    download(Png(pixels, palette || new Uint8Array(48)), 'screen.png', 'image/png');
+    const png = window.zentavioPage.png();
+    if (!png) return say('まだ実行していない', 'nothing has run yet');
+    download(png, 'screen.png', 'image/png');
   });
 
   // The screen image: 4-bit indexed, the 16 colours, the rows in deflate's
