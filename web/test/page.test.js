@@ -302,6 +302,18 @@ test('the text screen scrolls: 1002 values, the message on the last row', async 
   samePixels(Buffer.from((await pageScreen(page)).pixels), Buffer.from(native.screen.pixels), 'screen');
 });
 
+test('a character without a glyph in a graph title waits for E in the middle of the drawing', async (page) => {
+  const file = dataFile('kanji.dat', Buffer.concat([Buffer.from("' t\r\n' "), Buffer.from([0x85, 0x40]),
+                                                    Buffer.from('x\r\n80,120,10,1, 20,5\r\n80,120,10, 0.5\r\n100 101 99 98\r\n')]));
+  const native = runNative(file, 'aEEx');
+  assert.ok(native.stdout.includes(Buffer.from(' error Kanji code ')));
+  await choose(page, file);
+  const end = await runToEnd(page, ['a', 'E', 'E'], 'x');
+  assert.strictEqual(end.status, native.status);
+  assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+  samePixels(Buffer.from((await pageScreen(page)).pixels), Buffer.from(native.screen.pixels), 'screen');
+});
+
 const endings = [
   ['a value out of range', 'range.dat', sjis(head + '100 101 150 99\r\n')],
   ['too few values', 'few.dat', sjis(head + '100 101\r\n')],
