@@ -1,0 +1,298 @@
+// The system's arithmetic, the same bits on every machine: a stored real
+// (`Real`, an IEEE double) and the value of an expression (`Ext`, a 64-bit
+// significand with the exponent range of the x87 extended format). Every
+// operation gives its exact result cut toward zero to 64 bits; a store into
+// a Real cuts toward zero to a double. Overflow, underflow, division by zero
+// and invalid operations end the run with a run-time error. Integers only:
+// no rounding mode, no traps, no long double.
+#pragma once
+
+#include <bit>
+#include <concepts>
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+namespace xreal {
+
+[[noreturn]] void DivisionByZero();
+[[noreturn]] void Overflow();
+[[noreturn]] void Underflow();
+[[noreturn]] void InvalidOperation();
+
+constexpr int kMaxExponent = 16383;   // of the leading bit, as x87 extended
+constexpr int kMinExponent = -16382;  // below: underflow (no denormals)
+
+class Real;
+
+class Ext {
+ public:
+  constexpr Ext() = default;
+  // Exact; an infinity or a NaN is an invalid operation.
+  constexpr Ext(double d);  // NOLINT: literals and stored doubles read as they stand
+  template <std::integral I>
+  constexpr Ext(I i) {  // NOLINT: exact
+    if (i == 0) return;
+    const bool negative = i < 0;
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+    const int shift = std::countl_zero(magnitude);
+    *this = Ext(negative, magnitude << shift, 63 - shift);
+  }
+  constexpr Ext(const Real& r);  // NOLINT: exact
+
+  // value = (-1)^negative * significand * 2^(exponent - 63); the significand
+  // has its top bit set, or is 0 for a zero.
+  static constexpr Ext Normal(bool negative, std::uint64_t significand, std::int32_t exponent) {
+    if (exponent > kMaxExponent) Overflow();
+    if (exponent < kMinExponent) Underflow();
+    return Ext(negative, significand, exponent);
+  }
+  static constexpr Ext Zero(bool negative) { return Ext(negative, 0, 0); }
+
+  constexpr bool Negative() const { return negative_; }
+  constexpr bool IsZero() const { return significand_ == 0; }
+  constexpr std::uint64_t Significand() const { return significand_; }
+  constexpr std::int32_t Exponent() const { return exponent_; }
+
+ private:
+  constexpr Ext(bool negative, std::uint64_t significand, std::int32_t exponent)
+      : significand_(significand), exponent_(exponent), negative_(negative) {}
+
+  std::uint64_t significand_ = 0;
+  std::int32_t exponent_ = 0;
+  bool negative_ = false;
+};
+
+// A real as it is stored: an IEEE double. Arithmetic on it gives an Ext;
+// getting an Ext back into a Real is the store, cut toward zero.
+class Real {
+ public:
+  constexpr Real() = default;
+  constexpr Real(double d) : d_(d) {}  // NOLINT: literals and stored doubles
+  template <std::integral I>
+  constexpr Real(I i) : Real(Ext(i)) {}  // NOLINT
+  constexpr Real(const Ext& x);          // NOLINT: the store
+
+  // The stored double itself, for formatting and for tests; no arithmetic.
+  constexpr double ToDouble() const { return d_; }
+  constexpr std::uint64_t Bits() const { return std::bit_cast<std::uint64_t>(d_); }
+  // Infinity or NaN (never made by the arithmetic), or subnormal.
+  constexpr bool Finite() const { return ((Bits() >> 52) & 0x7FF) != 0x7FF; }
+  constexpr bool Subnormal() const {
+    return ((Bits() >> 52) & 0x7FF) == 0 && (Bits() & ((std::uint64_t{1} << 52) - 1)) != 0;
+  }
+
+ private:
+  double d_ = 0;
+};
+
+constexpr Ext::Ext(double d) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  const bool negative = (bits >> 63) != 0;
+  const int field = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (field == 0x7FF) InvalidOperation();
+  if (field == 0) {
+    if (fraction == 0) {
+      *this = Zero(negative);
+      return;
+    }
+    const int shift = std::countl_zero(fraction);
+    *this = Ext(negative, fraction << shift, (63 - shift) - 1074);
+    return;
+  }
+  *this = Ext(negative, (fraction | (std::uint64_t{1} << 52)) << 11, field - 1023);
+}
+
+constexpr Ext::Ext(const Real& r) : Ext(r.ToDouble()) {}
+
+constexpr Real::Real(const Ext& x) {
+  std::uint64_t bits = x.Negative() ? std::uint64_t{1} << 63 : 0;
+  if (!x.IsZero()) {
+    if (x.Exponent() > 1023) Overflow();
+    if (x.Exponent() < -1022) Underflow();
+    bits |= static_cast<std::uint64_t>(x.Exponent() + 1023) << 52;
+    bits |= (x.Significand() >> 11) & ((std::uint64_t{1} << 52) - 1);
+  }
+  d_ = std::bit_cast<double>(bits);
+}
+
+namespace detail {
+
+using U128 = unsigned __int128;
+
+constexpr int Compare(const Ext& a, const Ext& b) {
+  if (a.IsZero() && b.IsZero()) return 0;
+  if (a.IsZero()) return b.Negative() ? 1 : -1;
+  if (b.IsZero()) return a.Negative() ? -1 : 1;
+  if (a.Negative() != b.Negative()) return a.Negative() ? -1 : 1;
+  int magnitude = 0;
+  if (a.Exponent() != b.Exponent()) {
+    magnitude = a.Exponent() > b.Exponent() ? 1 : -1;
+  } else if (a.Significand() != b.Significand()) {
+    magnitude = a.Significand() > b.Significand() ? 1 : -1;
+  }
+  return a.Negative() ? -magnitude : magnitude;
+}
+
+// |a| >= |b|, both not zero.
+constexpr Ext AddMagnitudes(bool negative, const Ext& a, const Ext& b) {
+  const int d = a.Exponent() - b.Exponent();
+  // One bit of headroom for the carry; bits shifted out cannot change the
+  // truncated sum.
+  const U128 x = static_cast<U128>(a.Significand()) << 63;
+  const U128 y = d >= 127 ? 0 : (static_cast<U128>(b.Significand()) << 63) >> d;
+  const U128 sum = x + y;
+  if (sum >> 127)
+    return Ext::Normal(negative, static_cast<std::uint64_t>(sum >> 64), a.Exponent() + 1);
+  return Ext::Normal(negative, static_cast<std::uint64_t>(sum >> 63), a.Exponent());
+}
+
+// |a| > |b|, both not zero.
+constexpr Ext SubtractMagnitudes(bool negative, const Ext& a, const Ext& b) {
+  const int d = a.Exponent() - b.Exponent();
+  const U128 x = static_cast<U128>(a.Significand()) << 64;
+  const U128 full = static_cast<U128>(b.Significand()) << 64;
+  U128 y;
+  bool lost;
+  if (d >= 128) {
+    y = 0;
+    lost = true;
+  } else {
+    y = full >> d;
+    lost = d > 64 && (y << d) != full;
+  }
+  // A remainder below the last bit kept: the exact difference is just under
+  // x - y, and with at least 62 bits of room below the result's last bit,
+  // one unit less gives the same truncation.
+  const U128 difference = x - y - (lost ? 1 : 0);
+  const int shift = difference >> 64
+                        ? std::countl_zero(static_cast<std::uint64_t>(difference >> 64))
+                        : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
+  return Ext::Normal(negative, static_cast<std::uint64_t>((difference << shift) >> 64),
+                     a.Exponent() - shift);
+}
+
+}  // namespace detail
+
+constexpr Ext operator-(const Ext& a) {
+  return a.IsZero() ? Ext::Zero(!a.Negative())
+                    : Ext::Normal(!a.Negative(), a.Significand(), a.Exponent());
+}
+
+constexpr Ext operator+(const Ext& a, const Ext& b) {
+  if (b.IsZero()) {
+    // Zeros of opposite signs sum to +0, as toward zero has it.
+    if (a.IsZero()) return Ext::Zero(a.Negative() && b.Negative());
+    return a;
+  }
+  if (a.IsZero()) return b;
+  const bool aLarger = a.Exponent() > b.Exponent() ||
+                       (a.Exponent() == b.Exponent() && a.Significand() >= b.Significand());
+  const Ext& big = aLarger ? a : b;
+  const Ext& small = aLarger ? b : a;
+  if (a.Negative() == b.Negative()) return detail::AddMagnitudes(a.Negative(), big, small);
+  if (big.Exponent() == small.Exponent() && big.Significand() == small.Significand()) {
+    return Ext::Zero(false);
+  }
+  return detail::SubtractMagnitudes(big.Negative(), big, small);
+}
+
+constexpr Ext operator-(const Ext& a, const Ext& b) {
+  return a + -b;
+}
+
+constexpr Ext operator*(const Ext& a, const Ext& b) {
+  const bool negative = a.Negative() != b.Negative();
+  if (a.IsZero() || b.IsZero()) return Ext::Zero(negative);
+  const detail::U128 product = static_cast<detail::U128>(a.Significand()) * b.Significand();
+  if (product >> 127) {
+    return Ext::Normal(negative, static_cast<std::uint64_t>(product >> 64),
+                       a.Exponent() + b.Exponent() + 1);
+  }
+  return Ext::Normal(negative, static_cast<std::uint64_t>(product >> 63),
+                     a.Exponent() + b.Exponent());
+}
+
+constexpr Ext operator/(const Ext& a, const Ext& b) {
+  const bool negative = a.Negative() != b.Negative();
+  if (b.IsZero()) {
+    if (a.IsZero()) InvalidOperation();
+    DivisionByZero();
+  }
+  if (a.IsZero()) return Ext::Zero(negative);
+  const detail::U128 q = (static_cast<detail::U128>(a.Significand()) << 64) / b.Significand();
+  if (q >> 64) {
+    return Ext::Normal(negative, static_cast<std::uint64_t>(q >> 1), a.Exponent() - b.Exponent());
+  }
+  return Ext::Normal(negative, static_cast<std::uint64_t>(q), a.Exponent() - b.Exponent() - 1);
+}
+
+// Exact comparisons; -0 equals +0.
+constexpr bool operator==(const Ext& a, const Ext& b) {
+  return detail::Compare(a, b) == 0;
+}
+constexpr bool operator!=(const Ext& a, const Ext& b) {
+  return detail::Compare(a, b) != 0;
+}
+constexpr bool operator<(const Ext& a, const Ext& b) {
+  return detail::Compare(a, b) < 0;
+}
+constexpr bool operator<=(const Ext& a, const Ext& b) {
+  return detail::Compare(a, b) <= 0;
+}
+constexpr bool operator>(const Ext& a, const Ext& b) {
+  return detail::Compare(a, b) > 0;
+}
+constexpr bool operator>=(const Ext& a, const Ext& b) {
+  return detail::Compare(a, b) >= 0;
+}
+
+constexpr Ext Abs(const Ext& a) {
+  return a.Negative() ? -a : a;
+}
+
+// The integer part, toward zero (exact).
+constexpr Ext Trunc(const Ext& a) {
+  if (a.IsZero() || a.Exponent() >= 63) return a;
+  if (a.Exponent() < 0) return Ext::Zero(a.Negative());
+  const std::uint64_t kept = a.Significand() & (~std::uint64_t{0} << (63 - a.Exponent()));
+  return Ext::Normal(a.Negative(), kept, a.Exponent());
+}
+
+// The integer part toward zero when |a| < 2^62; false otherwise.
+constexpr bool IntegerPart(const Ext& a, std::int64_t& n) {
+  if (a.IsZero() || a.Exponent() < 0) {
+    n = 0;
+    return true;
+  }
+  if (a.Exponent() >= 62) return false;
+  const auto magnitude = static_cast<std::int64_t>(a.Significand() >> (63 - a.Exponent()));
+  n = a.Negative() ? -magnitude : magnitude;
+  return true;
+}
+
+// The common logarithm, cut toward zero to 64 bits: exact at the powers of
+// ten, otherwise from a value accurate to about 2^-170, so the cut is that
+// of the exact logarithm. Zero is a division by zero, a negative value an
+// invalid operation.
+Ext Log10(const Ext& x);
+
+// A decimal number of digits with at most one point, as the data file
+// writes it, cut toward zero to a double. False when it has two points or
+// is not such a number.
+bool FromDecimal(std::string_view text, Real& value);
+
+// The one exception to cutting toward zero: these three round to nearest
+// (ties to even) in double precision, as IEEE arithmetic in its default
+// mode does.
+Real NearestDifference(Real a, Real b);
+Real NearestQuotient(Real a, Real b);
+Real NearestProduct(Real a, Real b);
+
+// For test output.
+void PrintTo(const Real& r, std::ostream* os);
+void PrintTo(const Ext& x, std::ostream* os);
+
+}  // namespace xreal
