@@ -3,13 +3,17 @@
 
 #include <cstdint>
 
+#include "xreal/xreal.h"
+
 namespace floating {
 
+using xreal::Real;
+
 // Nearest integer, halves away from zero; accepts -32767.5 < x < 32767.5.
-std::int16_t RoundInt(double x);
+std::int16_t RoundInt(Real x);
 // The exact value of i.
-double FloatInt(std::int16_t i);
+Real FloatInt(std::int16_t i);
 // Integer part, toward zero; accepts -32768 < x < 32768.
-std::int16_t TruncInt(double x);
+std::int16_t TruncInt(Real x);
 
 }  // namespace floating

@@ -20,24 +20,24 @@ void DrawLabel(int x, int y, platform::Chars text);
 void DrawTitle(int x, int y, platform::Chars text);
 
 // The mark of an X tick at px: a grid line across the frame or a short tick.
-void XTickMark(double px, double bottom, double top, bool gridLines);
+void XTickMark(Real px, Real bottom, Real top, bool gridLines);
 // The mark of a Y tick at py on the graph's frame, on the labels' side.
-void YTickMark(double py);
+void YTickMark(Real py);
 
 // The X title centred under the frame, 23 rows below its bottom edge.
-void DrawXTitle(double left, double right, int labelRow, platform::Chars title);
+void DrawXTitle(Real left, Real right, int labelRow, platform::Chars title);
 
 // A pass over tick values goes on only while its step moves the value on:
 // with a step of zero or below, or one too small to change the value, it
 // would never end.
-inline bool Moves(double step, double from, double to) {
+inline bool Moves(Real step, Real from, Real to) {
   return step > 0 && to != from;
 }
 
 // Whether a linear axis over that range would need more than kMostTicks
 // ticks (and so draws its first only). False for a step the axis itself
 // rejects with a run-time error.
-bool XAxisTooDense(double xMin, double xMax, double xStep);
-bool YAxisTooDense(double yMin, double yMax, double yStep);
+bool XAxisTooDense(Real xMin, Real xMax, Real xStep);
+bool YAxisTooDense(Real yMin, Real yMax, Real yStep);
 
 }  // namespace graphxy::axes

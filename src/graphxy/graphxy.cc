@@ -1,6 +1,5 @@
 #include "graphxy/graphxy.h"
 
-#include <cmath>
 #include <utility>
 
 #include "floating/floating.h"
@@ -38,13 +37,13 @@ void CopyTitle(std::array<char, kTitleSize>& title, platform::Chars source) {
   title[n] = '\0';
 }
 
-double ScreenX(double x) {
-  if (graph.xAxisType == AxisLog) return graph.xOffset + graph.xScale * std::log10(x);
+Real ScreenX(Real x) {
+  if (graph.xAxisType == AxisLog) return graph.xOffset + graph.xScale * xreal::Log10(x);
   return graph.xOffset + graph.xScale * x;
 }
 
-double ScreenY(double y) {
-  if (graph.yAxisType == AxisLog) return graph.yOffset - graph.yScale * std::log10(y);
+Real ScreenY(Real y) {
+  if (graph.yAxisType == AxisLog) return graph.yOffset - graph.yScale * xreal::Log10(y);
   return graph.yOffset - graph.yScale * y;
 }
 
@@ -68,7 +67,7 @@ void SetFrame(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2
   graph.yOffset = graph.bottom;
 }
 
-void SetScales(double xMin, double xMax, double xStep, double yMin, double yMax, double yStep) {
+void SetScales(Real xMin, Real xMax, Real xStep, Real yMin, Real yMax, Real yStep) {
   graph.xMin = xMin;
   graph.xMax = xMax;
   graph.xStep = xStep;
@@ -104,8 +103,8 @@ void DrawFrame(bool initGraphics, bool yLabelsLeft, bool gridLines, std::uint8_t
         {g.left, g.right, g.bottom, g.top, g.xMin, g.xMax, g.xStep, g.xScale, g.xOffset, g.xTitle},
         gridLines);
   } else if (xAxisType == AxisLog) {
-    g.xScale = (g.right - g.left) / std::log10(g.xMax / g.xMin);
-    g.xOffset = g.left - g.xScale * std::log10(g.xMin);
+    g.xScale = (g.right - g.left) / xreal::Log10(g.xMax / g.xMin);
+    g.xOffset = g.left - g.xScale * xreal::Log10(g.xMin);
     LogXAxis();
   }
 
@@ -114,22 +113,22 @@ void DrawFrame(bool initGraphics, bool yLabelsLeft, bool gridLines, std::uint8_t
     g.yOffset = g.bottom + g.yScale * g.yMin;
     LinearYAxis();
   } else if (yAxisType == AxisLog) {
-    g.yScale = (g.bottom - g.top) / std::log10(g.yMax / g.yMin);
+    g.yScale = (g.bottom - g.top) / xreal::Log10(g.yMax / g.yMin);
     if (g.yMin >= 0) {
-      g.yOffset = g.bottom + g.yScale * std::log10(g.yMin);
+      g.yOffset = g.bottom + g.yScale * xreal::Log10(g.yMin);
     } else {
-      g.yOffset = g.bottom - g.yScale * std::log10(-g.yMin);
+      g.yOffset = g.bottom - g.yScale * xreal::Log10(-g.yMin);
     }
     LogYAxis();
   }
 }
 
-void MoveTo(double x, double y) {
+void MoveTo(Real x, Real y) {
   graph.penX = x;
   graph.penY = y;
 }
 
-void LineTo(std::uint16_t colour, double x, double y) {
+void LineTo(std::uint16_t colour, Real x, Real y) {
   const int x1 = floating::RoundInt(ScreenX(graph.penX));
   const int x2 = floating::RoundInt(ScreenX(x));
   const int y1 = AdjustedRow(floating::RoundInt(ScreenY(graph.penY)));
@@ -139,21 +138,21 @@ void LineTo(std::uint16_t colour, double x, double y) {
   graph.penY = y;
 }
 
-void Stem(std::uint16_t colour, double x, double y) {
+void Stem(std::uint16_t colour, Real x, Real y) {
   MoveTo(x, graph.yMin);
   LineTo(colour, x, y);
 }
 
-void Span(std::uint16_t colour, double x1, double x2, double y) {
+void Span(std::uint16_t colour, Real x1, Real x2, Real y) {
   MoveTo(x1, y);
   LineTo(colour, x2, y);
 }
 
-double ScreenXOf(double x) {
+Real ScreenXOf(Real x) {
   return ScreenX(x);
 }
 
-double ScreenYOf(double y) {
+Real ScreenYOf(Real y) {
   return ScreenY(y);
 }
 

@@ -6,8 +6,11 @@
 #include <cstdint>
 
 #include "platform/chars.h"
+#include "xreal/xreal.h"
 
 namespace graphxy {
+
+using xreal::Real;
 
 constexpr std::uint8_t AxisLog = 0;
 constexpr std::uint8_t AxisLinear = 1;
@@ -23,18 +26,18 @@ constexpr int kMostTicks = 1000;
 // Tick factors of one decade on a logarithmic axis: factor[0 ... n].
 struct LogStepRow {
   std::int16_t n;
-  std::array<double, 6> factor;
+  std::array<Real, 6> factor;
 };
 
 struct GraphState {
-  double left = 180, right = 560;
-  double bottom = 350, top = 40;
-  double xMin = 0, xMax = 100, xStep = 10;
-  double yMin = 0, yMax = 100, yStep = 10;
-  double xScale = 0, xOffset = 180;
-  double yScale = 0, yOffset = 350;
+  Real left = 180, right = 560;
+  Real bottom = 350, top = 40;
+  Real xMin = 0, xMax = 100, xStep = 10;
+  Real yMin = 0, yMax = 100, yStep = 10;
+  Real xScale = 0, xOffset = 180;
+  Real yScale = 0, yOffset = 350;
   std::uint8_t xAxisType = AxisLinear, yAxisType = AxisLinear;
-  double penX = 0, penY = 0;
+  Real penX = 0, penY = 0;
   std::array<char, kTitleSize> xTitle = {'x', 'x', 'x', 'x', 'x'};
   std::array<char, kTitleSize> yTitle = {'y', 'y', 'y', 'y', 'y'};
   // The switches of the last DrawFrame, for the axis drawing.
@@ -53,33 +56,33 @@ extern GraphState graph;
 void ResetGraph();
 
 void SetFrame(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2);
-void SetScales(double xMin, double xMax, double xStep, double yMin, double yMax, double yStep);
+void SetScales(Real xMin, Real xMax, Real xStep, Real yMin, Real yMax, Real yStep);
 // Titles longer than 50 bytes are cut there on a character boundary.
 void SetTitles(platform::Chars xTitle, platform::Chars yTitle);
 void DrawFrame(bool initGraphics, bool yLabelsLeft, bool gridLines, std::uint8_t xAxisType,
                std::uint8_t yAxisType);
-void MoveTo(double x, double y);
-void LineTo(std::uint16_t colour, double x, double y);
-void Stem(std::uint16_t colour, double x, double y);
-void Span(std::uint16_t colour, double x1, double x2, double y);
+void MoveTo(Real x, Real y);
+void LineTo(std::uint16_t colour, Real x, Real y);
+void Stem(std::uint16_t colour, Real x, Real y);
+void Span(std::uint16_t colour, Real x1, Real x2, Real y);
 
 // Read-only views for what is drawn over a finished graph: the screen
 // position (real pixels) of a world value by the last DrawFrame's mapping,
 // and the frame.
-double ScreenXOf(double x);
-double ScreenYOf(double y);
+Real ScreenXOf(Real x);
+Real ScreenYOf(Real y);
 struct FrameView {
-  double left, right, bottom, top;  // screen pixels
-  double xMin, xMax, yMin, yMax;    // world values at the edges
+  Real left, right, bottom, top;  // screen pixels
+  Real xMin, xMax, yMin, yMax;    // world values at the edges
 };
 FrameView Frame();
 
 // The frame a linear X axis is drawn on: the graph's own, or another
 // module's (the probability paper's).
 struct XAxisFrame {
-  double left, right, bottom, top;
-  double xMin, xMax, xStep;
-  double xScale, xOffset;
+  Real left, right, bottom, top;
+  Real xMin, xMax, xStep;
+  Real xScale, xOffset;
   platform::Chars xTitle;
 };
 void LinearXAxis(const XAxisFrame& frame, bool gridLines);

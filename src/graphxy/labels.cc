@@ -1,7 +1,6 @@
 #include "graphxy/labels.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -27,7 +26,7 @@ constexpr char kMilli[] = "m";
 
 }  // namespace
 
-void IntLabel(double v, platform::CharsOut text) {
+void IntLabel(Real v, platform::CharsOut text) {
   const int n = floating::RoundInt(v);
   std::array<char, 41> work;
   realconv::UIntToText(static_cast<std::uint16_t>(std::abs(n)), 10, work);
@@ -37,23 +36,23 @@ void IntLabel(double v, platform::CharsOut text) {
   if (v < 0) Concat(text, platform::Chars(kMinus, 1), text);
 }
 
-bool IsWhole(double v, std::int16_t m) {
-  const double w = std::fabs(v) * m;
+bool IsWhole(Real v, std::int16_t m) {
+  const Real w = xreal::Abs(v) * m;
   if (!(w < 2147483648.0)) platform::RunTimeError("value out of range in IsWhole");
-  const double f = w - static_cast<std::int32_t>(w);
+  const Real f = w - xreal::Trunc(w);
   return f < 0.0001;
 }
 
-void RealLabel(double v, std::uint16_t mode, platform::CharsOut text) {
+void RealLabel(Real v, std::uint16_t mode, platform::CharsOut text) {
   bool scaled = false;
-  if ((mode == 2 && std::fabs(v) < 0.09999) || (mode == 3 && std::fabs(v) < 0.009999)) {
+  if ((mode == 2 && xreal::Abs(v) < 0.09999) || (mode == 3 && xreal::Abs(v) < 0.009999)) {
     scaled = true;
     v = v * 1000;
   }
 
   std::int16_t d;
   std::uint16_t w;
-  if (std::fabs(v) >= 99.9) {
+  if (xreal::Abs(v) >= 99.9) {
     d = 2;
     w = 10;
   } else {

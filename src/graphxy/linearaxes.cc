@@ -1,4 +1,3 @@
-#include <cmath>
 #include <functional>
 
 #include "floating/floating.h"
@@ -30,12 +29,12 @@ void DrawTitle(int x, int y, platform::Chars text) {
   DrawText(TextPosition(x), TextPosition(y), text, kAxisColour, 1, 1);
 }
 
-void DrawXTitle(double left, double right, int labelRow, platform::Chars title) {
+void DrawXTitle(Real left, Real right, int labelRow, platform::Chars title) {
   const int w = floating::TruncInt(right - left);
   DrawTitle(floating::RoundInt(left) + w / 2 - 8 * Length(title) / 2, labelRow + 23, title);
 }
 
-void XTickMark(double px, double bottom, double top, bool gridLines) {
+void XTickMark(Real px, Real bottom, Real top, bool gridLines) {
   if (gridLines) {
     mygrapha::ClampedLine(kAxisColour, px, bottom, px, top);
   } else {
@@ -43,7 +42,7 @@ void XTickMark(double px, double bottom, double top, bool gridLines) {
   }
 }
 
-void YTickMark(double py) {
+void YTickMark(Real py) {
   const GraphState& g = graph;
   if (g.gridLines) {
     mygrapha::ClampedLine(kAxisColour, g.left, py, g.right, py);
@@ -69,8 +68,8 @@ struct XTicks {
   bool wholeStep;
   int labelRow;
 
-  void Tick(double v) const {
-    const double px = f.xOffset + f.xScale * v;
+  void Tick(Real v) const {
+    const Real px = f.xOffset + f.xScale * v;
     axes::XTickMark(px, f.bottom, f.top, gridLines);
     if (v == 0) {
       axes::DrawLabel(RoundInt(px) - 3, labelRow + 6, kZero);
@@ -87,9 +86,9 @@ struct XTicks {
   }
 };
 
-void YTick(double v, bool wholeStep) {
+void YTick(Real v, bool wholeStep) {
   const GraphState& g = graph;
-  const double py = g.yOffset - g.yScale * v;
+  const Real py = g.yOffset - g.yScale * v;
   axes::YTickMark(py);
   char label[11];
   if (wholeStep) {
@@ -111,13 +110,13 @@ void YTick(double v, bool wholeStep) {
 // returns false. Values accumulate by repeated steps, from 0 both ways when
 // the range starts below 0, else from xMin.
 template <class Tick>
-void XPasses(double xMin, double xMax, double step, Tick tick) {
-  double v;
+void XPasses(Real xMin, Real xMax, Real step, Tick tick) {
+  Real v;
   if (xMin < 0) {
     v = 0;
     while (v >= xMin) {
       if (!tick(v)) return;
-      const double next = v - step;
+      const Real next = v - step;
       if (!axes::Moves(step, v, next)) return;
       v = next;
     }
@@ -127,7 +126,7 @@ void XPasses(double xMin, double xMax, double step, Tick tick) {
   }
   while (v <= xMax) {
     if (!tick(v)) return;
-    const double next = v + step;
+    const Real next = v + step;
     if (!axes::Moves(step, v, next)) return;
     v = next;
   }
@@ -137,11 +136,11 @@ void XPasses(double xMin, double xMax, double step, Tick tick) {
 // below yMax only. False when the upper pass was stopped, which leaves the
 // lower one out.
 template <class Tick>
-bool YUpperPass(double yMin, double yMax, double step, Tick tick) {
-  double v = 0;
+bool YUpperPass(Real yMin, Real yMax, Real step, Tick tick) {
+  Real v = 0;
   while (v < yMax) {
     if (v >= yMin && !tick(v)) return false;
-    const double next = v + step;
+    const Real next = v + step;
     if (!axes::Moves(step, v, next)) return false;
     v = next;
   }
@@ -149,11 +148,11 @@ bool YUpperPass(double yMin, double yMax, double step, Tick tick) {
 }
 
 template <class Tick>
-void YLowerPass(double yMin, double step, Tick tick) {
-  double v = -step;
+void YLowerPass(Real yMin, Real step, Tick tick) {
+  Real v = -step;
   while (v > yMin * 0.9999) {
     if (!tick(v)) return;
-    const double next = v - step;
+    const Real next = v - step;
     if (!axes::Moves(step, v, next)) return;
     v = next;
   }
@@ -163,22 +162,22 @@ void YLowerPass(double yMin, double step, Tick tick) {
 // whatever the range; the passes' own arithmetic, so it is exact.
 struct TickCounter {
   int count = 0;
-  bool operator()(double) { return ++count <= kMostTicks; }
+  bool operator()(Real) { return ++count <= kMostTicks; }
   bool TooMany() const { return count > kMostTicks; }
 };
 
-bool XStepAccepted(double step) {
-  const double whole = std::trunc(step);
+bool XStepAccepted(Real step) {
+  const Real whole = xreal::Trunc(step);
   return whole >= -32768.0 && whole <= 32767.0;
 }
 
-bool XTooDense(double xMin, double xMax, double step) {
+bool XTooDense(Real xMin, Real xMax, Real step) {
   TickCounter counter;
   XPasses(xMin, xMax, step, std::ref(counter));
   return counter.TooMany();
 }
 
-bool YTooDense(double yMin, double yMax, double step) {
+bool YTooDense(Real yMin, Real yMax, Real step) {
   TickCounter counter;
   if (YUpperPass(yMin, yMax, step, std::ref(counter)) && yMin < 0) {
     YLowerPass(yMin, step, std::ref(counter));
@@ -190,12 +189,12 @@ bool YTooDense(double yMin, double yMax, double step) {
 
 namespace axes {
 
-bool XAxisTooDense(double xMin, double xMax, double xStep) {
+bool XAxisTooDense(Real xMin, Real xMax, Real xStep) {
   return XStepAccepted(xStep) && XTooDense(xMin, xMax, xStep);
 }
 
-bool YAxisTooDense(double yMin, double yMax, double yStep) {
-  return std::fabs(yStep) < 32767.5 && YTooDense(yMin, yMax, yStep);
+bool YAxisTooDense(Real yMin, Real yMax, Real yStep) {
+  return xreal::Abs(yStep) < 32767.5 && YTooDense(yMin, yMax, yStep);
 }
 
 }  // namespace axes
@@ -204,12 +203,12 @@ void LinearXAxis(const XAxisFrame& frame, bool gridLines) {
   if (!XStepAccepted(frame.xStep)) {
     platform::RunTimeError("value out of range in LinearXAxis");
   }
-  const double step = frame.xStep;
-  const XTicks ticks{frame, gridLines, step - std::trunc(step) < 0.001, RoundInt(frame.bottom)};
+  const Real step = frame.xStep;
+  const XTicks ticks{frame, gridLines, step - xreal::Trunc(step) < 0.001, RoundInt(frame.bottom)};
 
   // Ticks too dense to tell apart would only cost time: the first alone.
   const bool dense = XTooDense(frame.xMin, frame.xMax, step);
-  XPasses(frame.xMin, frame.xMax, step, [&](double v) {
+  XPasses(frame.xMin, frame.xMax, step, [&](Real v) {
     ticks.Tick(v);
     return !dense;
   });
@@ -219,11 +218,11 @@ void LinearXAxis(const XAxisFrame& frame, bool gridLines) {
 
 void LinearYAxis() {
   const GraphState& g = graph;
-  const double step = g.yStep;
-  const bool wholeStep = std::fabs(step - floating::FloatInt(RoundInt(step))) < 0.001;
+  const Real step = g.yStep;
+  const bool wholeStep = xreal::Abs(step - floating::FloatInt(RoundInt(step))) < 0.001;
 
   const bool dense = YTooDense(g.yMin, g.yMax, step);
-  const auto tick = [&](double v) {
+  const auto tick = [&](Real v) {
     YTick(v, wholeStep);
     return !dense;
   };

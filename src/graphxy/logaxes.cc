@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 
 #include "floating/floating.h"
 #include "graphxy/axes.h"
@@ -15,12 +14,12 @@ using floating::RoundInt;
 
 // One more factor row for every 40 pixels a decade spans, at most row 4;
 // below 40 pixels row 0, the decade starts alone.
-int Level(double span, double lo, double hi) {
-  const int d = floating::TruncInt(span / std::log10(hi / lo));
+int Level(Real span, Real lo, Real hi) {
+  const int d = floating::TruncInt(span / xreal::Log10(hi / lo));
   return std::clamp(d / 40, 0, 4);
 }
 
-double XDecadeStart(double xMin) {
+Real XDecadeStart(Real xMin) {
   if (xMin < 0.001) return xMin;
   if (xMin < 0.01) return 0.001;
   if (xMin < 0.1) return 0.01;
@@ -30,7 +29,7 @@ double XDecadeStart(double xMin) {
   return 100;
 }
 
-double YDecadeStart(double yMin) {
+Real YDecadeStart(Real yMin) {
   if (yMin < 0.00001) return yMin;
   if (yMin < 0.0001) return 0.00001;
   if (yMin < 0.001) return 0.0001;
@@ -45,9 +44,9 @@ double YDecadeStart(double yMin) {
 // The series 1, 2, 5, 10, 20, ... of one factor row.
 struct Series {
   const LogStepRow& row;
-  double base;
+  Real base;
   int i = 0;
-  double v = base;
+  Real v = base;
 
   void Next() {
     if (row.n > i) {
@@ -68,7 +67,7 @@ void LogXAxis() {
   const int labelRow = RoundInt(g.bottom);
   Series s{g.logSteps[level], XDecadeStart(g.xMin)};
   while (s.v <= g.xMax * 1.001) {
-    const double px = g.xOffset + g.xScale * std::log10(s.v);
+    const Real px = g.xOffset + g.xScale * xreal::Log10(s.v);
     if (px >= g.left) {
       axes::XTickMark(px, g.bottom, g.top, g.gridLines);
       char label[16];
@@ -85,7 +84,7 @@ void LogYAxis() {
   const int level = Level(g.bottom - g.top, g.yMin, g.yMax);
   Series s{g.logSteps[level], YDecadeStart(g.yMin)};
   while (s.v <= g.yMax) {
-    const double py = g.yOffset - g.yScale * std::log10(s.v);
+    const Real py = g.yOffset - g.yScale * xreal::Log10(s.v);
     if (py < g.bottom) {
       axes::YTickMark(py);
       char label[21];

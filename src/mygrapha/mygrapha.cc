@@ -11,7 +11,7 @@ MygraphaState state;
 namespace {
 
 // Out-of-screen values become the nearest edge; each coordinate on its own.
-double Clamp(double v, double limit) {
+Real Clamp(Real v, Real limit) {
   if (v > limit) return limit;
   if (v < 0.0) return 0.0;
   return v;
@@ -19,7 +19,7 @@ double Clamp(double v, double limit) {
 
 }  // namespace
 
-void ClampedLine(std::uint16_t colour, double x1, double y1, double x2, double y2) {
+void ClampedLine(std::uint16_t colour, Real x1, Real y1, Real x2, Real y2) {
   x1 = Clamp(x1, state.xLimit);
   y1 = Clamp(y1, state.yLimit);
   x2 = Clamp(x2, state.xLimit);
@@ -28,16 +28,16 @@ void ClampedLine(std::uint16_t colour, double x1, double y1, double x2, double y
                      floating::RoundInt(y2), colour);
 }
 
-void ThickLine(std::uint16_t colour, double x1, double y1, double x2, double y2) {
+void ThickLine(std::uint16_t colour, Real x1, Real y1, Real x2, Real y2) {
   // A 2x2 pen anchored at its lower right pixel. The fourth line is a mixed
   // one and the sixth repeats the third; both stay, so pictures keep their
   // exact pixels.
   ClampedLine(colour, x1, y1, x2, y2);
-  ClampedLine(colour, x1 - 1.0, y1, x2 - 1.0, y2);
-  ClampedLine(colour, x1, y1 - 1.0, x2, y2 - 1.0);
-  ClampedLine(colour, x1 - 1.0, y1 - 1.0, x2, y2 - 1.0);
-  ClampedLine(colour, x1 - 1.0, y1 - 1.0, x2 - 1.0, y2 - 1.0);
-  ClampedLine(colour, x1, y1 - 1.0, x2, y2 - 1.0);
+  ClampedLine(colour, x1 - 1, y1, x2 - 1, y2);
+  ClampedLine(colour, x1, y1 - 1, x2, y2 - 1);
+  ClampedLine(colour, x1 - 1, y1 - 1, x2, y2 - 1);
+  ClampedLine(colour, x1 - 1, y1 - 1, x2 - 1, y2 - 1);
+  ClampedLine(colour, x1, y1 - 1, x2, y2 - 1);
 }
 
 void InitGraphics() {

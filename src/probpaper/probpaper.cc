@@ -56,25 +56,18 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
-// The percent limits and the plotting percentages are what plain double
-// arithmetic (rounding to nearest) makes of them: the 200th part of 100 is
-// then exactly 0.5 % and lands on a 0.5 % paper's bottom edge instead of
-// just below it, and 100 - 0.1 % lies just past the table's top row.
-double NearestDifference(double a, double b) {
-  platform::DefaultFpEnv scope;
-  return a - b;
-}
-double NearestQuotient(double a, double b) {
-  platform::DefaultFpEnv scope;
-  return a / b;
-}
+// The percent limits and the plotting percentages are what arithmetic
+// rounding to nearest makes of them: the 200th part of 100 is then exactly
+// 0.5 % and lands on a 0.5 % paper's bottom edge instead of just below it,
+// and 100 - 0.1 % lies just past the table's top row.
 // p = (i / n) * 100 for the entry at sorted position i = 1 ... n.
 void SetPlottingPositions() {
-  platform::DefaultFpEnv scope;
   const int n = paper.count;
   for (int i = 1; i <= n; ++i) {
-    paper.values[i - 1].p = floating::FloatInt(static_cast<std::int16_t>(i)) /
-                            floating::FloatInt(static_cast<std::int16_t>(n)) * 100;
+    paper.values[i - 1].p = xreal::NearestProduct(
+        xreal::NearestQuotient(floating::FloatInt(static_cast<std::int16_t>(i)),
+                               floating::FloatInt(static_cast<std::int16_t>(n))),
+        100);
   }
 }
 
@@ -94,11 +87,11 @@ void WriteTitleLine() {
   ibmscree::GotoXY(0, 0);
 }
 
-double LowOrdinate() {
+Real LowOrdinate() {
   return PaperValue(paper.minPercent / 100);
 }
 
-bool OnScreenRow(double y) {
+bool OnScreenRow(Real y) {
   return y > -1 && y < platform::kScreenHeight;
 }
 
@@ -111,13 +104,13 @@ void SetPaperPlace(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16
   paper.top = floating::FloatInt(y1 < y2 ? y1 : y2);
 }
 
-void SetPaperParams(double min, double max, double div, double minPercent, double hmin, double hmax,
-                    double hdiv, double hgdiv, double hn_max, double hndiv) {
+void SetPaperParams(Real min, Real max, Real div, Real minPercent, Real hmin, Real hmax, Real hdiv,
+                    Real hgdiv, Real hn_max, Real hndiv) {
   paper.xMin = min;
   paper.xMax = max;
   paper.xStep = div;
   paper.minPercent = minPercent;
-  paper.maxPercent = NearestDifference(100, minPercent);
+  paper.maxPercent = xreal::NearestDifference(100, minPercent);
   paper.hmin = hmin;
   paper.hmax = hmax;
   paper.hdiv = hdiv;
@@ -132,7 +125,7 @@ void SetPaperTitles(platform::Chars mainTitle, platform::Chars xTitle, platform:
   CopyTitle(paper.yTitle, yTitle);
 }
 
-void AddValue(double x) {
+void AddValue(Real x) {
   if (paper.count < 0 || paper.count >= kMaxValues) {
     platform::RunTimeError("paper: more than 1001 values");
   }
@@ -140,7 +133,7 @@ void AddValue(double x) {
   ++paper.count;
 }
 
-double PaperValue(double q) {
+Real PaperValue(Real q) {
   if (q > 0.999) {
     Write("too big");
     ibmscree::Beep();
@@ -154,12 +147,12 @@ double PaperValue(double q) {
                                    (t[i].percent - t[i - 1].percent);
 }
 
-double PercentRow(double percent) {
+Real PercentRow(Real percent) {
   return paper.bottom - paper.pScale * (PaperValue(percent / 100) - LowOrdinate());
 }
 
 void DrawPercentLine(std::int16_t k) {
-  const double row = PercentRow(k);
+  const Real row = PercentRow(k);
   // A frame placed partly off the screen loses the lines that fall off it.
   if (OnScreenRow(row)) {
     const int y = floating::TruncInt(row);
@@ -183,11 +176,11 @@ void DrawPercentLine(std::int16_t k) {
 }
 
 void DrawPercentScale() {
-  const double lo = LowOrdinate();
-  const double hi = PaperValue(NearestQuotient(paper.maxPercent, 100));
+  const Real lo = LowOrdinate();
+  const Real hi = PaperValue(xreal::NearestQuotient(paper.maxPercent, 100));
   paper.pScale = (paper.bottom - paper.top) / (hi - lo);
 
-  const double mp = paper.minPercent;
+  const Real mp = paper.minPercent;
   const int from = mp <= 1 ? 1 : mp <= 2 ? 2 : 10;
   const int to = mp <= 1 ? 99 : mp <= 2 ? 98 : 95;
   for (int k = from; k < 10; ++k) DrawPercentLine(static_cast<std::int16_t>(k));
@@ -230,7 +223,7 @@ void SortValues() {
 
 void DrawHistogram() {
   struct HistClass {
-    double bound = 0;
+    Real bound = 0;
     std::int16_t count = 0;
   };
   std::array<HistClass, kMaxClasses + 1> classes{};
@@ -248,7 +241,7 @@ void DrawHistogram() {
     return;
   }
   int k = 0;
-  double b = p.hmin;
+  Real b = p.hmin;
   while (b < p.hmax) {
     if (k == kMaxClasses) {
       WaitMessage(kTooManyClasses, realconv::EngineeringText(p.hgdiv, 8, 0));
@@ -262,27 +255,28 @@ void DrawHistogram() {
   const int classCount = k;
 
   for (int i = 0; i < p.count; ++i) {
-    const double x = p.values[i].x;
-    const double c = (x - p.hmin) / p.hgdiv;
+    const Real x = p.values[i].x;
+    const Real c = (x - p.hmin) / p.hgdiv;
     if (c <= -1) {
       WaitMessage(kOutOfRange, realconv::EngineeringText(x, 8, 0));
       return;
     }
     // A value at or past hmax is in no drawn class.
-    if (c < classCount) ++classes[static_cast<int>(c)].count;
+    std::int64_t index = 0;
+    if (c < classCount && xreal::IntegerPart(c, index)) ++classes[index].count;
   }
 
   for (int i = 0; i < classCount; ++i) {
-    const double x0 = classes[i].bound;
-    const double x1 = classes[i + 1].bound > p.hmax ? p.hmax : classes[i + 1].bound;
-    const double h = floating::FloatInt(classes[i].count);
+    const Real x0 = classes[i].bound;
+    const Real x1 = classes[i + 1].bound > p.hmax ? p.hmax : classes[i + 1].bound;
+    const Real h = floating::FloatInt(classes[i].count);
     graphxy::Stem(4, x0, h);
     graphxy::Stem(4, x1, h);
     graphxy::Span(4, x0, x1, h);
   }
 }
 
-void PlotMark(std::uint8_t markType, std::int16_t colour, double x, double percent) {
+void PlotMark(std::uint8_t markType, std::int16_t colour, Real x, Real percent) {
   if (percent > paper.maxPercent) {
     Write(kPercentTooLarge);
     Write(kCrLf);
@@ -294,8 +288,8 @@ void PlotMark(std::uint8_t markType, std::int16_t colour, double x, double perce
     return;
   }
   constexpr int s = 1;
-  const double sx = paper.xOffset + paper.xScale * x;
-  const double sy = PercentRow(percent);
+  const Real sx = paper.xOffset + paper.xScale * x;
+  const Real sy = PercentRow(percent);
   // A value far left of the paper gets no mark; the listing and the key
   // loop go on.
   if (sx < 0) {
@@ -373,11 +367,11 @@ PaperView View() {
           paper.minPercent, paper.maxPercent, paper.hgdiv};
 }
 
-double ValueColumn(double x) {
+Real ValueColumn(Real x) {
   return paper.xOffset + paper.xScale * x;
 }
 
-bool OnPercentScale(double percent) {
+bool OnPercentScale(Real percent) {
   return !(percent / 100 > 0.999);
 }
 

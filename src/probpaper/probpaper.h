@@ -7,8 +7,11 @@
 #include <cstdint>
 
 #include "platform/chars.h"
+#include "xreal/xreal.h"
 
 namespace probpaper {
+
+using xreal::Real;
 
 constexpr int kTitleSize = 67;
 constexpr int kMaxValues = 1001;
@@ -17,13 +20,13 @@ constexpr int kPercentTableSize = 111;  // rows 106 to 110 stay zero
 constexpr int kMaxClasses = 105;        // histogram classes; one more bound closes them
 
 struct ValueEntry {
-  double x = 0;  // the data value
-  double p = 0;  // its plotting percentage, set by FinishPaper
+  Real x = 0;  // the data value
+  Real p = 0;  // its plotting percentage, set by FinishPaper
 };
 
 struct PercentPoint {
-  double percent = 0;     // a percentage
-  double paperValue = 0;  // its ordinate on the paper, in paper units
+  Real percent = 0;     // a percentage
+  Real paperValue = 0;  // its ordinate on the paper, in paper units
 };
 
 // The marks of FinishPaper; 5 or more draws nothing.
@@ -37,15 +40,15 @@ std::array<PercentPoint, kPercentTableSize> MakePercentTable();
 
 struct PaperState {
   // The paper's frame in screen pixels (y grows downward).
-  double left = 180, right = 560;
-  double bottom = 350, top = 40;
+  Real left = 180, right = 560;
+  Real bottom = 350, top = 40;
   // Value axis.
-  double xMin = 0, xMax = 100, xStep = 10;
-  double minPercent = 0, maxPercent = 0;
-  double xScale = 0, xOffset = 0;
-  double pScale = 0;  // pixels per paper unit
+  Real xMin = 0, xMax = 100, xStep = 10;
+  Real minPercent = 0, maxPercent = 0;
+  Real xScale = 0, xOffset = 0;
+  Real pScale = 0;  // pixels per paper unit
   // Histogram: horizontal range and step, class width, vertical maximum and step.
-  double hmin = 0, hmax = 0, hdiv = 0, hgdiv = 0, hn_max = 0, hndiv = 0;
+  Real hmin = 0, hmax = 0, hdiv = 0, hgdiv = 0, hn_max = 0, hndiv = 0;
   std::array<char, kTitleSize> mainTitle{};
   std::array<char, kTitleSize> xTitle = {'x', 'x', 'x', 'x', 'x'};
   std::array<char, kTitleSize> yTitle = {'y', 'y', 'y', 'y', 'y'};
@@ -59,10 +62,10 @@ void ResetPaper();
 // Set-up, in the driver's order: place, parameters, titles, DrawPaper, the
 // values, FinishPaper.
 void SetPaperPlace(std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2);
-void SetPaperParams(double min, double max, double div, double minPercent, double hmin, double hmax,
-                    double hdiv, double hgdiv, double hn_max, double hndiv);
+void SetPaperParams(Real min, Real max, Real div, Real minPercent, Real hmin, Real hmax, Real hdiv,
+                    Real hgdiv, Real hn_max, Real hndiv);
 void SetPaperTitles(platform::Chars mainTitle, platform::Chars xTitle, platform::Chars yTitle);
-void AddValue(double x);
+void AddValue(Real x);
 
 // The paper's frame, value axis, percent grid and title; empties the store.
 void DrawPaper(bool initGraphics, bool gridLines);
@@ -71,27 +74,27 @@ void FinishPaper(std::uint8_t markType, std::int16_t colour);
 
 // The paper ordinate of the probability q (0.5 for 50 %); above 0.999
 // "too big", a beep and 20.
-double PaperValue(double q);
+Real PaperValue(Real q);
 // The screen row (real) of the percentage `percent`.
-double PercentRow(double percent);
+Real PercentRow(Real percent);
 
 // Read-only views for what is drawn over the finished paper: its frame and
 // percent range, the screen column (real) of a value, and whether
 // PercentRow can place a percentage (no "too big").
 struct PaperView {
-  double left, right, bottom, top;  // screen pixels
-  double minPercent, maxPercent;
-  double hgdiv;  // the histogram's class width
+  Real left, right, bottom, top;  // screen pixels
+  Real minPercent, maxPercent;
+  Real hgdiv;  // the histogram's class width
 };
 PaperView View();
-double ValueColumn(double x);
-bool OnPercentScale(double percent);
+Real ValueColumn(Real x);
+bool OnPercentScale(Real percent);
 
 // The steps, for tests.
 void DrawPercentScale();
 void DrawPercentLine(std::int16_t k);
 void SortValues();
 void DrawHistogram();
-void PlotMark(std::uint8_t markType, std::int16_t colour, double x, double percent);
+void PlotMark(std::uint8_t markType, std::int16_t colour, Real x, Real percent);
 
 }  // namespace probpaper

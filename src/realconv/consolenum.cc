@@ -19,19 +19,17 @@ std::string RightAligned(std::string text, int width) {
 
 // The n significant digits of |x|, rounded to nearest with ties to even on
 // its exact binary value, and the decimal exponent of the first digit.
-// std::to_chars is exact and works in integers only, so it needs neither the
-// default floating-point environment nor a switch to it (it is called for
-// every number listed).
+// std::to_chars is exact.
 struct Digits {
   char digits[20];
   int count = 0;
   int exponent = 0;
 };
 
-Digits DecimalDigits(double magnitude, int n) {
+Digits DecimalDigits(xreal::Real magnitude, int n) {
   char buffer[32];
-  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                                 std::chars_format::scientific, n - 1);
+  const std::to_chars_result end = std::to_chars(
+      buffer, buffer + sizeof buffer, magnitude.ToDouble(), std::chars_format::scientific, n - 1);
   Digits result;
   const char* p = buffer;
   for (; p < end.ptr && *p != 'e'; ++p)
@@ -51,21 +49,21 @@ std::string ExponentText(int exponent) {
 }
 
 // Infinities and NaNs cannot come from the data file; they get a plain
-// marker rather than digits. Classified by bits: the traps would fire.
-bool NotFinite(double x, std::string& text) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+// marker rather than digits.
+bool NotFinite(xreal::Real x, std::string& text) {
+  const auto bits = x.Bits();
   if (((bits >> 52) & 0x7FF) != 0x7FF) return false;
   const bool nan = (bits & ((std::uint64_t{1} << 52) - 1)) != 0;
   text = nan ? " NAN" : (bits >> 63) ? "-INF" : " INF";
   return true;
 }
 
-bool Negative(double x) {
-  return (std::bit_cast<std::uint64_t>(x) >> 63) != 0 && x != 0.0;
+bool Negative(xreal::Real x) {
+  return x < 0;
 }
 
-double Magnitude(double x) {
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63));
+xreal::Real Magnitude(xreal::Real x) {
+  return std::bit_cast<xreal::Real>(x.Bits() & ~(std::uint64_t{1} << 63));
 }
 
 int Clamped(int digits) {
@@ -78,7 +76,7 @@ std::string IntText(int value, int width) {
   return RightAligned(std::to_string(value), width);
 }
 
-std::string RealText(double x, int digits, int width) {
+std::string RealText(xreal::Real x, int digits, int width) {
   std::string text;
   if (NotFinite(x, text)) return RightAligned(text, width);
   const int n = Clamped(digits);
@@ -92,7 +90,7 @@ std::string RealText(double x, int digits, int width) {
   return RightAligned(std::move(text), width);
 }
 
-std::string EngineeringText(double x, int digits, int width) {
+std::string EngineeringText(xreal::Real x, int digits, int width) {
   std::string text;
   if (NotFinite(x, text)) return RightAligned(text, width);
   const int n = Clamped(digits);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "xreal/xreal.h"
+
 namespace realconv {
 
 // A 16-bit integer right-aligned with blanks in `width` columns, '-' before
@@ -13,11 +15,11 @@ std::string IntText(int value, int width);
 // nearest of these) in `width` columns: sign place ('-' or blank), d.ddd,
 // 'E', exponent sign and digits (E+0 for zero); rounded to nearest, ties to
 // even, on the exact binary value. One digit is written "d.".
-std::string RealText(double x, int digits, int width);
+std::string RealText(xreal::Real x, int digits, int width);
 
 // The same with one to three digits before the point, so that the exponent
 // is a multiple of 3; when `digits` is fewer than those places, zeros fill
 // them ("420.E+0" for 420 with 2 digits).
-std::string EngineeringText(double x, int digits, int width);
+std::string EngineeringText(xreal::Real x, int digits, int width);
 
 }  // namespace realconv

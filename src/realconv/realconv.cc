@@ -1,25 +1,12 @@
 #include "realconv/realconv.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstring>
 
 namespace realconv {
-namespace {
 
-// Infinities, NaNs and subnormals must be caught before any arithmetic: the
-// system's traps would fire on them.
-bool Convertible(double x) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  const auto exponent = (bits >> 52) & 0x7FF;
-  const auto fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (exponent == 0x7FF) return false;
-  if (exponent == 0 && fraction != 0) return false;
-  return true;
-}
-
-}  // namespace
+using xreal::Ext;
+using xreal::Real;
 
 void UIntToText(std::uint16_t value, std::uint16_t width, platform::CharsOut text) {
   char digits[5];
@@ -40,26 +27,25 @@ void UIntToText(std::uint16_t value, std::uint16_t width, platform::CharsOut tex
   if (pos < size) text[pos] = '\0';
 }
 
-void RealToText(double x, std::int16_t decimals, std::uint16_t width, platform::CharsOut text,
+void RealToText(Real x, std::int16_t decimals, std::uint16_t width, platform::CharsOut text,
                 bool& ok) {
   ok = false;
   std::fill(text.begin(), text.end(), '\0');
-  if (!Convertible(x) || decimals < 0) return;
+  if (!x.Finite() || x.Subnormal() || decimals < 0) return;
 
-  const bool neg = x < 0.0;
-  x = std::fabs(x);
+  const bool neg = x < 0;
+  x = xreal::Abs(x);
 
-  // The rounding term is built from truncated quotients and summed in
-  // extended precision; only the store back into x rounds to a double.
-  double p = 1.0;
-  for (int i = 0; i < decimals; ++i) p = p / 10.0;
-  constexpr double kNudge = 1.0 + 0x1p-52;
-  const long double half = static_cast<long double>(p) * 0.5L * kNudge;
-  x = static_cast<double>(static_cast<long double>(x) + half);
+  // The rounding term is built from stored quotients and summed within one
+  // expression; only the store back into x cuts to a double.
+  Real p = 1;
+  for (int i = 0; i < decimals; ++i) p = p / 10;
+  constexpr Real kNudge = 0x1.0000000000001p0;  // 1 + 2^-52
+  x = x + p * 0.5 * kNudge;
 
   int e = 0;
-  while (x >= 10.0) {
-    x = x / 10.0;
+  while (x >= 10) {
+    x = x / 10;
     ++e;
   }
 
@@ -70,20 +56,21 @@ void RealToText(double x, std::int16_t decimals, std::uint16_t width, platform::
 
   long pos = 0;
   auto digit = [&] {
-    const int c = static_cast<int>(x);
+    std::int64_t c = 0;
+    xreal::IntegerPart(x, c);
     text[pos++] = static_cast<char>('0' + c);
     x = x - c;
   };
   if (neg) text[pos++] = '-';
   digit();
   for (int i = 0; i < e; ++i) {
-    x = x * 10.0;
+    x = x * 10;
     digit();
   }
   if (decimals >= 1) {
     text[pos++] = '.';
     for (int i = 0; i < decimals; ++i) {
-      x = x * 10.0;
+      x = x * 10;
       digit();
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/chars.h"
+#include "xreal/xreal.h"
 
 namespace realconv {
 
@@ -13,7 +14,7 @@ void UIntToText(std::uint16_t value, std::uint16_t width, platform::CharsOut tex
 
 // x in fixed point with `decimals` digits after the point, right-aligned in
 // `width` columns. On failure the text is empty and `ok` false.
-void RealToText(double x, std::int16_t decimals, std::uint16_t width, platform::CharsOut text,
+void RealToText(xreal::Real x, std::int16_t decimals, std::uint16_t width, platform::CharsOut text,
                 bool& ok);
 
 }  // namespace realconv

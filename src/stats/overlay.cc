@@ -47,12 +47,13 @@ std::vector<Point> FittedLinePoints(double mean, double sd) {
   platform::DefaultFpEnv scope;
   std::vector<Point> points;
   const probpaper::PaperView view = probpaper::View();
-  const double lo = view.minPercent, hi = view.maxPercent;
+  const double lo = view.minPercent.ToDouble(), hi = view.maxPercent.ToDouble();
   if (!(sd > 0) || !(lo < hi) || !probpaper::OnPercentScale(lo)) return points;
   auto add = [&](double percent) {
     if (!(percent > 0 && percent < 100) || !probpaper::OnPercentScale(percent)) return;
     const double x = mean + sd * NormalQuantile(percent / 100);
-    points.push_back({probpaper::ValueColumn(x), probpaper::PercentRow(percent)});
+    points.push_back(
+        {probpaper::ValueColumn(x).ToDouble(), probpaper::PercentRow(percent).ToDouble()});
   };
   add(lo);
   for (int k = static_cast<int>(std::floor(lo * 10)) + 1; k < hi * 10; ++k) {
@@ -66,22 +67,23 @@ std::vector<Point> FittedCurvePoints(int n, double mean, double sd) {
   platform::DefaultFpEnv scope;
   std::vector<Point> points;
   const graphxy::FrameView frame = graphxy::Frame();
-  const double width = probpaper::View().hgdiv;
-  if (!(sd > 0) || !(width > 0) || !std::isfinite(width) || !(frame.xMax > frame.xMin))
-    return points;
+  const double width = probpaper::View().hgdiv.ToDouble();
+  const double xMin = frame.xMin.ToDouble(), xMax = frame.xMax.ToDouble();
+  if (!(sd > 0) || !(width > 0) || !std::isfinite(width) || !(xMax > xMin)) return points;
   auto add = [&](double x) {
     double count = n * width * NormalPdf((x - mean) / sd) / sd;
     // Far below a pixel, or far above the screen: the mapping stays clear
     // of tiny and huge numbers.
     if (!(count >= 1e-9)) count = 0;
     if (count > 1e15) count = 1e15;
-    points.push_back({graphxy::ScreenXOf(x), graphxy::ScreenYOf(count)});
+    points.push_back({graphxy::ScreenXOf(x).ToDouble(), graphxy::ScreenYOf(count).ToDouble()});
   };
-  const int steps = std::max(1, static_cast<int>(std::lround(frame.right - frame.left)));
-  const double span = frame.xMax - frame.xMin;
-  bool meanDone = !(mean > frame.xMin && mean < frame.xMax);
+  const int steps =
+      std::max(1, static_cast<int>(std::lround(frame.right.ToDouble() - frame.left.ToDouble())));
+  const double span = xMax - xMin;
+  bool meanDone = !(mean > xMin && mean < xMax);
   for (int k = 0; k <= steps; ++k) {
-    const double x = frame.xMin + span * k / steps;
+    const double x = xMin + span * k / steps;
     if (!meanDone && x >= mean) {
       if (x > mean) add(mean);
       meanDone = true;
@@ -106,13 +108,15 @@ void DrawPolyline(const std::vector<Point>& points, const Box& inside) {
 void DrawFittedLine(double mean, double sd) {
   const probpaper::PaperView view = probpaper::View();
   DrawPolyline(FittedLinePoints(mean, sd),
-               InsideFrame(view.left, view.right, view.bottom, view.top));
+               InsideFrame(view.left.ToDouble(), view.right.ToDouble(), view.bottom.ToDouble(),
+                           view.top.ToDouble()));
 }
 
 void DrawFittedCurve(int n, double mean, double sd) {
   const graphxy::FrameView frame = graphxy::Frame();
   DrawPolyline(FittedCurvePoints(n, mean, sd),
-               InsideFrame(frame.left, frame.right, frame.bottom, frame.top));
+               InsideFrame(frame.left.ToDouble(), frame.right.ToDouble(), frame.bottom.ToDouble(),
+                           frame.top.ToDouble()));
 }
 
 }  // namespace stats

@@ -1,5 +1,7 @@
 #include "zentavio/drawing.h"
 
+#include <vector>
+
 #include "hardcpts/hardcpts.h"
 #include "ibmscree/ibmscree.h"
 #include "platform/console/console.h"
@@ -20,7 +22,10 @@ void DrawGraphs(const DataSet& data) {
   for (const char* line : kCaptions) platform::ConsoleWrite(line);
   for (int i = 0; i <= data.lastIndex; ++i) probpaper::AddValue(data.values[i]);
   probpaper::FinishPaper(probpaper::MarkCircle, 6);
-  stats::AfterListing({data.values.data(), static_cast<std::size_t>(data.lastIndex + 1)});
+  // The statistics work in plain doubles of their own.
+  std::vector<double> values;
+  for (int i = 0; i <= data.lastIndex; ++i) values.push_back(data.values[i].ToDouble());
+  stats::AfterListing(values);
 }
 
 namespace {

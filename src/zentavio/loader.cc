@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cfenv>
 #include <cstdlib>
 
 #include "graphxy/axes.h"
@@ -75,26 +74,10 @@ void SkipComment() {
   }
 }
 
-// Format rule 3: digits with at most one point; a point alone is 0.
-bool ConvertNumber(const char* text, double& value) {
-  int points = 0, digits = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '.')
-      ++points;
-    else
-      ++digits;
-  }
-  if (points > 1) return false;
-  if (digits == 0) {
-    value = 0;
-    return true;
-  }
-  // Correctly rounded toward zero, like every other store of a real here;
-  // the library's conversion runs without the traps.
-  platform::DefaultFpEnv scope;
-  std::fesetround(FE_TOWARDZERO);
-  value = std::strtod(text, nullptr);
-  return true;
+// Format rule 3: digits with at most one point; a point alone is 0. The
+// decimal value is cut toward zero to a double, like every store of a real.
+bool ConvertNumber(const char* text, xreal::Real& value) {
+  return xreal::FromDecimal(text, value);
 }
 
 void CloseFile() {
@@ -163,7 +146,7 @@ void ReadTitleLine(platform::CharsOut title) {
   StoreTitle(title, line);
 }
 
-void ReadNumber(double& value, bool& ended) {
+void ReadNumber(xreal::Real& value, bool& ended) {
   value = 0;
   ended = true;
   if (loader.endOfData) return;
@@ -236,8 +219,8 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
   ReadTitleLine(data.xTitle);
 
   loader.endOfData = false;
-  double* parameters[] = {&data.hmin,  &data.hmax, &data.hdiv, &data.hgdiv, &data.hn_max,
-                          &data.hndiv, &data.min,  &data.max,  &data.div,   &data.minPercent};
+  xreal::Real* parameters[] = {&data.hmin,  &data.hmax, &data.hdiv, &data.hgdiv, &data.hn_max,
+                               &data.hndiv, &data.min,  &data.max,  &data.div,   &data.minPercent};
   std::array<std::string, std::size(parameters)> texts;  // as written, for the messages
   for (size_t i = 0; i < std::size(parameters); ++i) {
     bool ended;
@@ -268,7 +251,7 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
 
   int n = 0;
   for (;;) {
-    double value;
+    xreal::Real value;
     bool ended;
     ReadNumber(value, ended);
     if (ended) break;

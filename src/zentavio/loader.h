@@ -34,7 +34,7 @@ bool LoadDataFile(std::string_view fileName, DataSet& data);
 
 // The next number of the stream; `ended` at the end of the data or after a
 // bad number (which has been reported).
-void ReadNumber(double& value, bool& ended);
+void ReadNumber(xreal::Real& value, bool& ended);
 
 // One title line, its leading apostrophes, quotes and blanks removed.
 void ReadTitleLine(platform::CharsOut title);

@@ -42,7 +42,7 @@ void CheckDataSet(const zentavio::DataSet& data, bool loaded) {
   if (data.lastIndex < -1 || data.lastIndex >= zentavio::kMaxValues) Fault("lastIndex");
   if (!loaded) return;
   for (int i = 0; i <= data.lastIndex; ++i) {
-    double v = data.values[i];
+    const xreal::Real v = data.values[i];
     if (!(v >= 0)) Fault("a negative or NaN value");
     if (v < data.min || v > data.max || v < data.hmin || v > data.hmax)
       Fault("an out-of-range value among the values to draw");

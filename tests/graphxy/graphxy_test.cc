@@ -120,9 +120,9 @@ TEST_F(GraphxyTest, SetTitlesCopiesAndCutsLongTitlesOnACharacterBoundary) {
 
 TEST_F(GraphxyTest, DrawFrameSetsTheLinearMapping) {
   graphxy::DrawFrame(false, true, false, AxisLinear, AxisLinear);
-  EXPECT_DOUBLE_EQ(graph.xScale, 3.8);
+  EXPECT_DOUBLE_EQ(graph.xScale.ToDouble(), 3.8);
   EXPECT_EQ(graph.xOffset, 180);
-  EXPECT_DOUBLE_EQ(graph.yScale, 3.1);
+  EXPECT_DOUBLE_EQ(graph.yScale.ToDouble(), 3.1);
   EXPECT_EQ(graph.yOffset, 350);
   EXPECT_EQ(DrawsLine(
                 [] {
@@ -139,10 +139,10 @@ TEST_F(GraphxyTest, DrawFrameSetsTheLogMapping) {
   graphxy::SetScales(1, 1000, 0, 0.01, 100, 0);
   graphxy::DrawFrame(false, true, false, AxisLog, AxisLog);
   EXPECT_EQ(graph.xAxisType, AxisLog);
-  EXPECT_NEAR(graph.xScale, 380.0 / 3, 1e-9);
-  EXPECT_NEAR(graph.xOffset, 180, 1e-9);
-  EXPECT_NEAR(graph.yScale, 77.5, 1e-9);
-  EXPECT_NEAR(graph.yOffset, 195, 1e-9);
+  EXPECT_NEAR(graph.xScale.ToDouble(), 380.0 / 3, 1e-9);
+  EXPECT_NEAR(graph.xOffset.ToDouble(), 180, 1e-9);
+  EXPECT_NEAR(graph.yScale.ToDouble(), 77.5, 1e-9);
+  EXPECT_NEAR(graph.yOffset.ToDouble(), 195, 1e-9);
   EXPECT_EQ(DrawsLine(
                 [] {
                   graphxy::MoveTo(10, 1);
@@ -195,9 +195,9 @@ TEST_F(GraphxyTest, AxisNoneKeepsTheMapping) {
   graphxy::SetScales(0, 50, 10, 0, 50, 10);
   graphxy::SetFrame(100, 200, 300, 200);
   graphxy::DrawFrame(false, true, false, AxisNone, AxisNone);
-  EXPECT_DOUBLE_EQ(graph.xScale, 3.8);
+  EXPECT_DOUBLE_EQ(graph.xScale.ToDouble(), 3.8);
   EXPECT_EQ(graph.xOffset, 100);  // set by SetFrame
-  EXPECT_DOUBLE_EQ(graph.yScale, 3.1);
+  EXPECT_DOUBLE_EQ(graph.yScale.ToDouble(), 3.1);
   EXPECT_EQ(graph.yOffset, 300);
   // Plotting on such an axis maps linearly with what it kept.
   EXPECT_EQ(DrawsLine([] { graphxy::Span(5, 0, 10, 10); }, 100, 269, 138, 269, 5), "");

@@ -53,8 +53,11 @@ TEST_F(LogAxesTest, YFromHundredthToHundredUsesRowOneAndModeThreeLabels) {
   EXPECT_EQ(AnkTextAt(145, 306, "0.03"), "");  // mode 3: not scaled to 30m
   EXPECT_EQ(AnkTextAt(169, 188, "1"), "");
   EXPECT_EQ(AnkTextAt(161, 74, "30"), "");
-  EXPECT_EQ(Untouched(140, 343, 176, 358), "");  // nothing at 0.01, on the bottom edge
-  EXPECT_EQ(AnkTextAt(138, 20, "yyyyy"), "");    // DrawText at (138, 17)
+  // 0.01 would lie on the bottom edge, but log10 of the double 0.01 is just
+  // above -2 and yOffset is stored cut: its tick lands just above the edge
+  // (349.99999999999994) and is drawn there, labelled.
+  EXPECT_EQ(AnkTextAt(145, 343, "0.01"), "");
+  EXPECT_EQ(AnkTextAt(138, 20, "yyyyy"), "");  // DrawText at (138, 17)
 }
 
 TEST_F(LogAxesTest, YLabelsOnTheRightAboveAThousand) {
@@ -78,12 +81,15 @@ TEST_F(LogAxesTest, SeriesStartsAtTheDecadeAndSkipsValuesLeftOfTheFrame) {
 
   graphxy::ResetGraph();
   platform::screen.pixels.fill(kBackground);
-  DrawLogX(3, 700);  // row 4 has the factor 3: a tick and label on the left edge
+  // Row 4 has the factor 3, on the left edge in exact arithmetic; but xOffset
+  // is stored cut toward zero, so 3 maps just left of the edge and is
+  // skipped like 1 and 2.
+  DrawLogX(3, 700);
   EXPECT_EQ(XTicksAt({180, 215.601, 239.051, 263.909, 292.167, 340.475, 376.076, 399.525, 424.383,
                       452.641, 500.949, 536.55, 560},
                      kHalf),
             "");
-  EXPECT_EQ(AnkTextAt(176, 356, "3"), "");
+  EXPECT_EQ(Untouched(100, 351, 183, 372), "");
   EXPECT_EQ(AnkTextAt(548, 356, "700"), "");
 }
 

@@ -29,10 +29,10 @@ std::string ListLine(int i, double x) {
 const std::string kTooBig = Sjis("y[%] が大きすぎる ") + "\r\n";
 const std::string kTooSmall = Sjis("y[%] が小さすぎる ") + "\r\n";
 
-int Ix(double x) {
+int Ix(xreal::Real x) {
   return floating::RoundInt(paper.xOffset + paper.xScale * x);
 }
-int Iy(double percent) {
+int Iy(xreal::Real percent) {
   return floating::RoundInt(probpaper::PercentRow(percent));
 }
 
@@ -104,8 +104,8 @@ TEST_F(FinishTest, ThreeValuesGiveTwoMarks) {
   DriverPaper();
   Draw({62, 50, 42});
   ExpectConsoleAfterPaper(Listing({42, 50, 62}, {}));
-  EXPECT_NEAR(paper.values[0].p, 100.0 / 3, 1e-12);
-  EXPECT_NEAR(paper.values[1].p, 200.0 / 3, 1e-12);
+  EXPECT_NEAR(paper.values[0].p.ToDouble(), 100.0 / 3, 1e-12);
+  EXPECT_NEAR(paper.values[1].p.ToDouble(), 200.0 / 3, 1e-12);
   EXPECT_EQ(paper.values[2].p, 100);
   EXPECT_TRUE(MarkAt(Ix(42), Iy(paper.values[0].p)));
   EXPECT_TRUE(MarkAt(Ix(50), Iy(paper.values[1].p)));
@@ -157,7 +157,7 @@ TEST_F(FinishTest, EqualValuesStackAtOneColumn) {
   Draw({60, 70, 60, 60, 60, 60});
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(paper.values[i].x, 60);
-    EXPECT_NEAR(paper.values[i].p, (i + 1) * 100.0 / 6, 1e-12);
+    EXPECT_NEAR(paper.values[i].p.ToDouble(), (i + 1) * 100.0 / 6, 1e-12);
     EXPECT_TRUE(MarkAt(Ix(60), Iy(paper.values[i].p))) << i;
   }
   EXPECT_EQ(paper.values[5].x, 70);

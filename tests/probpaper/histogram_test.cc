@@ -48,7 +48,7 @@ TEST_F(HistogramTest, UsageExample) {
   EXPECT_EQ(graphxy::graph.right, 340);
   EXPECT_EQ(graphxy::graph.top, 40);
   EXPECT_EQ(graphxy::graph.bottom, 430);
-  EXPECT_DOUBLE_EQ(graphxy::graph.yMax, 6 * 1.001);
+  EXPECT_DOUBLE_EQ(graphxy::graph.yMax.ToDouble(), 6 * 1.001);
   EXPECT_EQ(platform::TextView(graphxy::graph.xTitle), "X-title");
   EXPECT_EQ(platform::TextView(graphxy::graph.yTitle), "");
   EXPECT_TRUE(BarsDrawn());

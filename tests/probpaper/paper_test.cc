@@ -91,14 +91,14 @@ TEST_F(PaperTest, TitlesAreCopiedWhole) {
 }
 
 TEST_F(PaperTest, PaperValueInterpolatesTheTable) {
-  EXPECT_NEAR(PaperValue(0.5), 10, 1e-12);
-  EXPECT_NEAR(PaperValue(0.005), 7.426, 1e-12);
-  EXPECT_NEAR(PaperValue(0.0001), 6.552, 1e-12);
-  EXPECT_NEAR(PaperValue(0), 6.512, 1e-12);
-  EXPECT_NEAR(PaperValue(0.001), 6.912, 1e-12);
-  EXPECT_NEAR(PaperValue(0.0075), (7.426 + 7.676) / 2, 1e-12);
-  EXPECT_NEAR(PaperValue(0.998), 12.58 + (99.8 - 99.5) * (13.09 - 12.58) / 0.4, 1e-12);
-  EXPECT_NEAR(PaperValue(0.999), 13.09, 1e-12);
+  EXPECT_NEAR(PaperValue(0.5).ToDouble(), 10, 1e-12);
+  EXPECT_NEAR(PaperValue(0.005).ToDouble(), 7.426, 1e-12);
+  EXPECT_NEAR(PaperValue(0.0001).ToDouble(), 6.552, 1e-12);
+  EXPECT_NEAR(PaperValue(0).ToDouble(), 6.512, 1e-12);
+  EXPECT_NEAR(PaperValue(0.001).ToDouble(), 6.912, 1e-12);
+  EXPECT_NEAR(PaperValue(0.0075).ToDouble(), (7.426 + 7.676) / 2, 1e-12);
+  EXPECT_NEAR(PaperValue(0.998).ToDouble(), 12.58 + (99.8 - 99.5) * (13.09 - 12.58) / 0.4, 1e-12);
+  EXPECT_NEAR(PaperValue(0.999).ToDouble(), 13.09, 1e-12);
   EXPECT_EQ(Console(), "");
 }
 
@@ -111,15 +111,15 @@ TEST_F(PaperTest, PaperValueAboveTheTableIsTooBig) {
 
 // Rows of the percent lines, from the scale of the driver's frame.
 int Row(int k) {
-  return static_cast<int>(probpaper::PercentRow(k));
+  return static_cast<int>(probpaper::PercentRow(k).ToDouble());
 }
 
 TEST_F(PaperTest, UsageExampleGrid) {
   DriverPaper(0.5);
   probpaper::DrawPaper(false, true);
-  EXPECT_NEAR(paper.pScale, 390 / (12.58 - 7.426), 1e-9);
-  EXPECT_NEAR(paper.xScale, 4.4, 1e-12);
-  EXPECT_NEAR(paper.xOffset, 390 - 4.4 * 40, 1e-9);
+  EXPECT_NEAR(paper.pScale.ToDouble(), 390 / (12.58 - 7.426), 1e-9);
+  EXPECT_NEAR(paper.xScale.ToDouble(), 4.4, 1e-12);
+  EXPECT_NEAR(paper.xOffset.ToDouble(), 390 - 4.4 * 40, 1e-9);
   const struct { int k, row; } lines[] = {{50, 235}, {1, 411}, {99, 58}, {10, 332}, {90, 138}};
   for (const auto& line : lines) {
     EXPECT_EQ(Row(line.k), line.row) << line.k << " %";
@@ -212,8 +212,9 @@ TEST_F(PaperTest, TenthOfAPercentIsTooBigOnceAndCompresses) {
   probpaper::DrawPaper(false, true);
   EXPECT_EQ(Console(),
             papertest::Cursor(20, 0) + "main title" + papertest::Cursor(0, 0) + "too big");
-  EXPECT_NEAR(paper.pScale, 390 / (20 - 6.912), 1e-9);
-  EXPECT_EQ(Row(99), static_cast<int>(430 - paper.pScale * (12.33 - 6.912)));
+  EXPECT_NEAR(paper.pScale.ToDouble(), 390 / (20 - 6.912), 1e-9);
+  const xreal::Real row99 = 430 - paper.pScale * (xreal::Ext(12.33) - 6.912);
+  EXPECT_EQ(Row(99), static_cast<int>(row99.ToDouble()));
   EXPECT_GT(Row(99), 150);  // the upper part is compressed
 }
 

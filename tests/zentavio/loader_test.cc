@@ -93,11 +93,11 @@ class LoaderTest : public testing::Test {
   }
 
   // Every number up to the end, and what the scanner wrote.
-  std::vector<double> ReadAll(std::string& console) {
-    std::vector<double> values;
+  std::vector<xreal::Real> ReadAll(std::string& console) {
+    std::vector<xreal::Real> values;
     testsupport::ConsoleCapture capture;
     for (int i = 0; i < 100; ++i) {
-      double v;
+      xreal::Real v;
       bool ended;
       zentavio::ReadNumber(v, ended);
       if (ended) break;
@@ -161,7 +161,7 @@ TEST_F(LoaderTest, TitleLines) {
 struct NumberCase {
   const char* name;
   std::string stream;
-  std::vector<double> values;
+  std::vector<xreal::Real> values;
   std::string console;
 };
 
@@ -193,7 +193,7 @@ TEST_F(LoaderTest, NumberScanner) {
     SCOPED_TRACE(c.name);
     Feed(c.stream);
     std::string console;
-    std::vector<double> values = ReadAll(console);
+    std::vector<xreal::Real> values = ReadAll(console);
     EXPECT_EQ(values, c.values);
     EXPECT_EQ(console, c.console);
     // After the end, the scanner reports it again without a word.
@@ -210,9 +210,9 @@ TEST_F(LoaderTest, NumberScanner) {
 TEST_F(LoaderTest, NumbersAreConvertedTowardZero) {
   Feed("0.1 12.5 0.5 2.01\n");
   std::string console;
-  std::vector<double> values = ReadAll(console);
+  std::vector<xreal::Real> values = ReadAll(console);
   ASSERT_EQ(values.size(), 4u);
-  EXPECT_EQ(values[0], platform::InDefaultFpEnv([] { return std::nextafter(0.1, 0.0); }));
+  EXPECT_EQ(values[0].ToDouble(), std::nextafter(0.1, 0.0));
   EXPECT_EQ(values[1], 12.5);
   EXPECT_EQ(values[2], 0.5);
   EXPECT_GT(values[3], 2.0);
@@ -227,8 +227,8 @@ TEST_F(LoaderTest, UsageSampleLoadsWithoutMessage) {
             Echo("  4.200E+1") + Echo("  5.000E+1") + Echo("  6.200E+1") + "eof 1 !! ");
   EXPECT_EQ(Title(data.xTitle), "X-title        ");
   EXPECT_EQ(Title(data.mainTitle).substr(0, 17), "main title       ");
-  const double parameters[] = {data.hmin,  data.hmax, data.hdiv, data.hgdiv, data.hn_max,
-                               data.hndiv, data.min,  data.max,  data.div,   data.minPercent};
+  const xreal::Real parameters[] = {data.hmin,  data.hmax, data.hdiv, data.hgdiv, data.hn_max,
+                                    data.hndiv, data.min,  data.max,  data.div,   data.minPercent};
   const double want[] = {40, 90, 5, 1, 6, 1, 40, 90, 5, 0.5};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(parameters[i], want[i]) << "parameter " << i;
   EXPECT_EQ(data.lastIndex, 2);
