@@ -34,7 +34,7 @@ for t in "${targets[@]}"; do
   corpus=$build/corpus/$t
   findings=$build/findings/$t
   mkdir -p "$corpus" "$findings" "$top/tests/fuzz/corpus/$t" "$top/tests/fuzz/regressions/$t"
-  # No leak checks: a trapped floating-point fault leaves its run by a jump
+  # No leak checks: an arithmetic fault (SIGFPE) leaves its run by a jump
   # that skips the destructors of the frames it leaves (a real run ends there).
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 -detect_leaks=0
     -artifact_prefix="$findings/" -print_final_stats=1)

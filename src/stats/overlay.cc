@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "graphxy/graphxy.h"
-#include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 #include "probpaper/probpaper.h"
 #include "stats/normal.h"
@@ -44,7 +43,6 @@ bool ClipSegment(Point& a, Point& b, const Box& box) {
 }
 
 std::vector<Point> FittedLinePoints(double mean, double sd) {
-  platform::DefaultFpEnv scope;
   std::vector<Point> points;
   const probpaper::PaperView view = probpaper::View();
   const double lo = view.minPercent.ToDouble(), hi = view.maxPercent.ToDouble();
@@ -64,7 +62,6 @@ std::vector<Point> FittedLinePoints(double mean, double sd) {
 }
 
 std::vector<Point> FittedCurvePoints(int n, double mean, double sd) {
-  platform::DefaultFpEnv scope;
   std::vector<Point> points;
   const graphxy::FrameView frame = graphxy::Frame();
   const double width = probpaper::View().hgdiv.ToDouble();
@@ -94,7 +91,6 @@ std::vector<Point> FittedCurvePoints(int n, double mean, double sd) {
 }
 
 void DrawPolyline(const std::vector<Point>& points, const Box& inside) {
-  platform::DefaultFpEnv scope;
   platform::SetLineStyle(0xFFFF);
   for (std::size_t i = 1; i < points.size(); ++i) {
     Point a = points[i - 1], b = points[i];

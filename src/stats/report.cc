@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "platform/files/replacefile.h"
-#include "platform/runtime/runtime.h"
 
 namespace stats {
 namespace {
@@ -23,8 +22,6 @@ void Line(std::string& out, const char* name, const std::optional<double>& value
 }  // namespace
 
 std::string ReportText(const Summary& s) {
-  // printf's digits follow the rounding mode: the default one here.
-  platform::DefaultFpEnv scope;
   std::string out = "n\t" + std::to_string(s.n) + "\n";
   Line(out, "mean", s.mean);
   Line(out, "sd", s.sd);

@@ -4,13 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/runtime/runtime.h"
 #include "stats/normality.h"
 
 namespace stats {
 
 Summary Summarize(std::span<const double> values) {
-  platform::DefaultFpEnv scope;
   Summary s;
   s.n = static_cast<int>(values.size());
   if (values.empty()) return s;

@@ -128,15 +128,12 @@ bool FromDecimal(std::string_view text, Real& value) {
 }
 
 Real NearestDifference(Real a, Real b) {
-  platform::DefaultFpEnv scope;
   return a.ToDouble() - b.ToDouble();
 }
 Real NearestQuotient(Real a, Real b) {
-  platform::DefaultFpEnv scope;
   return a.ToDouble() / b.ToDouble();
 }
 Real NearestProduct(Real a, Real b) {
-  platform::DefaultFpEnv scope;
   return a.ToDouble() * b.ToDouble();
 }
 

@@ -119,8 +119,7 @@ std::string ShownFileName(std::string_view fileName) {
 
 std::string FileStamp(std::time_t time) {
   std::tm t;
-  bool ok = platform::InDefaultFpEnv([&] { return localtime_r(&time, &t) != nullptr; });
-  if (!ok) return kNoStamp;
+  if (localtime_r(&time, &t) == nullptr) return kNoStamp;
   return TwoDigits((t.tm_year + 1900) % 100) + "/" + TwoDigits(t.tm_mon + 1) + "/" +
          TwoDigits(t.tm_mday) + " " + TwoDigits(t.tm_hour) + ":" + TwoDigits(t.tm_min);
 }

@@ -5,7 +5,6 @@ int main(int argc, char** argv) {
   platform::OpenStandardDescriptors();
   platform::SetProgramName("zentavio");
   platform::InstallSignalHandlers();
-  platform::EnterSystemFpEnv();
   std::span<const char* const> arguments(argv + 1, argc > 1 ? static_cast<size_t>(argc - 1) : 0);
   platform::EndProgram(zentavio::RunZentavio(arguments));
 }

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -30,9 +29,8 @@ struct HarnessState {
 };
 HarnessState harness;
 
-constexpr int kTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
-
-// A trapped fault interrupts arbitrary code: leave the handler by a jump, then
+// An arithmetic fault (an integer division by zero: the reals trap
+// nothing) interrupts arbitrary code: leave the handler by a jump, then
 // end the run from the harness's own frame like the system's handler would.
 void OnFpe(int sig) {
   if (!harness.armed) {
@@ -107,12 +105,9 @@ int RunContained(const std::function<void()>& body) {
   int status = 0;
   try {
     if (sigsetjmp(harness.fpeJump, 1) != 0) {
-      std::feclearexcept(FE_ALL_EXCEPT);
-      fedisableexcept(kTraps);
-      harness.lastError = "floating-point fault";
+      harness.lastError = "arithmetic fault";
       platform::EndProgram(2);
     }
-    platform::EnterSystemFpEnv();
     harness.armed = 1;
     body();
     harness.armed = 0;
@@ -121,8 +116,6 @@ int RunContained(const std::function<void()>& body) {
     status = end.status;
   }
   harness.armed = 0;
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::fesetenv(FE_DFL_ENV);
   if (harness.verbose)
     std::fprintf(stderr, "run: status %d%s%s\n", status, harness.lastError.empty() ? "" : ": ",
                  harness.lastError.c_str());

@@ -1,6 +1,6 @@
 // Runs the program's own code on fuzz input, one run after another in this
-// process: the ways a run ends (EndProgram, a run-time error, a trapped
-// floating-point fault) come back here as the run's exit status.
+// process: the ways a run ends (EndProgram, a run-time error, an arithmetic
+// fault) come back here as the run's exit status.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +17,9 @@ void Prepare();
 // Writes the input into this process's data file and gives its path.
 const std::string& WriteInput(const std::uint8_t* data, std::size_t size);
 
-// Runs `body` in the system's floating-point environment as one whole run and
-// gives its exit status: 0 when it returns (the exit hooks still run), the
-// status of EndProgram, 2 for a run-time error or a floating-point fault.
-// The default environment is back afterwards.
+// Runs `body` as one whole run and gives its exit status: 0 when it returns
+// (the exit hooks still run), the status of EndProgram, 2 for a run-time
+// error or an arithmetic fault.
 int RunContained(const std::function<void()>& body);
 
 // The text of the last run-time error (empty when the last run had none).

@@ -20,8 +20,7 @@ namespace {
 // without leading zeros; then the places before the point for engineering.
 std::string Reference(double x, int digits, bool engineering) {
   char buffer[64];
-  platform::InDefaultFpEnv(
-      [&] { std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(x)); });
+  [&] { std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(x)); }();
   std::string mantissa;
   const char* p = buffer;
   for (; *p != 'e'; ++p)

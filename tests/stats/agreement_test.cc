@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/runtime.h"
 #include "stats/summary.h"
 
 namespace {
@@ -26,9 +25,8 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
-// strtod rounds by the rounding mode: the default one, as R reads them.
+// As R reads them: correctly rounded to nearest.
 double Number(const std::string& text) {
-  platform::DefaultFpEnv scope;
   return std::strtod(text.c_str(), nullptr);
 }
 

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/runtime.h"
 #include "support/run.h"
 #include "support/screenimage.h"
 #include "support/sjis.h"
@@ -248,7 +247,6 @@ TEST_F(StatsRunTest, ReportOfTheBundledSampleAgreesWithR) {
   while (std::getline(names, name, '\t') && std::getline(values, r, '\t')) {
     ASSERT_TRUE(std::getline(report, ours));
     ASSERT_EQ(ours.substr(0, name.size() + 1), name + "\t");
-    platform::DefaultFpEnv scope;
     const double a = std::strtod(ours.c_str() + name.size() + 1, nullptr);
     const double b = std::strtod(r.c_str(), nullptr);
     EXPECT_LE(std::fabs(a - b), 5e-7 * std::fabs(b)) << name << ": " << ours << ", R " << r;

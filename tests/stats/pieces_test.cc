@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 #include "stats/block.h"
 #include "stats/overlay.h"
@@ -83,7 +82,6 @@ TEST(Report, EveryNameOnItsLineAndReadsBackTheSameDoubles) {
     const std::size_t tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
     EXPECT_EQ(line.substr(0, tab), name);
-    platform::DefaultFpEnv scope;  // strtod rounds by the rounding mode
     EXPECT_EQ(std::strtod(line.c_str() + tab + 1, nullptr), *value) << line;
   }
   EXPECT_FALSE(std::getline(in, line));

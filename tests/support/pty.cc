@@ -29,7 +29,6 @@ bool PtyRun::Available() {
 
 PtyRun::PtyRun(const std::vector<std::string>& argv, const PtyOptions& options)
     : quiet_(options.quiet) {
-  platform::DefaultFpEnv fpEnv;
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
     ADD_FAILURE() << "openpty";
     return;
@@ -82,7 +81,6 @@ PtyRun::~PtyRun() {
 }
 
 std::string PtyRun::Settings() {
-  platform::DefaultFpEnv fpEnv;
   int out[2];
   if (pipe(out) != 0) return "";
   pid_t pid = fork();

@@ -52,7 +52,6 @@ void ResetSignals() {
 }
 
 RunResult Run(const std::vector<std::string>& argv, const RunOptions& options) {
-  platform::DefaultFpEnv fpEnv;
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe");
   std::vector<std::string> env = Environment(options);
@@ -133,7 +132,6 @@ std::string FindProgram(const std::string& name) {
 }
 
 std::string TempDir() {
-  platform::DefaultFpEnv fpEnv;
   const char* base = getenv("TEST_TMPDIR");
   std::string pattern = std::string(base ? base : "/tmp") + "/zentavio-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");

@@ -26,7 +26,6 @@ int ScreenImage::Count(int colour, int x0, int y0, int x1, int y1) const {
 }
 
 ScreenImage ReadScreenImage(const std::string& path) {
-  platform::DefaultFpEnv scope;
   ScreenImage image;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return image;

@@ -9,7 +9,6 @@
 namespace testsupport {
 
 std::string Sjis(std::string_view utf8) {
-  platform::DefaultFpEnv env;
   iconv_t cd = iconv_open("CP932", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 converter");
   std::string in(utf8), out(in.size() * 2 + 8, '\0');

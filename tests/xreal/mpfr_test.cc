@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -75,7 +74,6 @@ std::string Text(const Ext& x) {
 class XrealMpfrTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::fesetenv(FE_DFL_ENV);  // MPFR's own doubles
     platform::SetRunTimeErrorTrap(ThrowFault);
     savedMin_ = mpfr_get_emin();
     savedMax_ = mpfr_get_emax();

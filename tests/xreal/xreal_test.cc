@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cfloat>
+
+#include "platform/runtime/runtime.h"
+
 namespace {
 
 using xreal::Ext;
@@ -36,6 +41,45 @@ TEST(XrealTest, ZerosKeepTheirSigns) {
   EXPECT_EQ(Real(Ext(1) - 1).Bits(), Real(0.0).Bits());
   EXPECT_EQ(Real(Ext(-0.0) + Ext(-0.0)).Bits(), Real(-0.0).Bits());
   EXPECT_EQ(Ext(-0.0), Ext(0));
+}
+
+// Whatever rounding mode the hardware is left in by library code, the
+// model's results are the same bits.
+TEST(XrealTest, RoundingModeOfTheMachineDoesNotMatter) {
+  const auto compute = [] {
+    const Real third = Ext(1) / 3;
+    const Real sum = third + 0.1 * Ext(7);
+    const Real root = xreal::Log10(Ext(2)) * 1e10;
+    return Real(sum * third - root).Bits();
+  };
+  const std::uint64_t nearest = compute();
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    EXPECT_EQ(compute(), nearest) << mode;
+  }
+  std::fesetround(FE_TONEAREST);
+}
+
+// Faults end the run with the one line and status 2, as every run-time
+// error does.
+TEST(XrealDeathTest, FaultsAreRunTimeErrors) {
+  const struct {
+    void (*operation)();
+    const char* message;
+  } cases[] = {
+      {[] { (void)(Ext(1) / 0); }, "division by zero"},
+      {[] { (void)(Ext(0) / 0); }, "invalid floating-point operation"},
+      {[] { (void)xreal::Log10(-1); }, "invalid floating-point operation"},
+      {[] { (void)xreal::Log10(0); }, "division by zero"},
+      {[] { (void)Real(Ext(DBL_MAX) * 2); }, "floating-point overflow"},
+      {[] { (void)Real(Ext(DBL_MIN) / 2); }, "floating-point underflow"},
+      {[] { (void)(Ext::Normal(false, std::uint64_t{1} << 63, xreal::kMaxExponent) * 2); },
+       "floating-point overflow"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(c.operation(), testing::ExitedWithCode(2),
+                std::string("^zentavio: run-time error: ") + c.message + "\n$");
+  }
 }
 
 }  // namespace

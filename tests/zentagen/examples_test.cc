@@ -45,10 +45,10 @@ TEST(ExamplesTest, Sample200HoldsTheGeneratorsOutputWithinItsRanges) {
 
   // The loader stops at the first value outside 80 ... 120.
   std::vector<double> values;
-  platform::InDefaultFpEnv([&] {
+  [&] {
     std::istringstream in(r.out);
     for (double v; in >> v;) values.push_back(v);
-  });
+  }();
   ASSERT_EQ(values.size(), 200u);
   for (double v : values) {
     EXPECT_GE(v, 80.0);

@@ -181,7 +181,7 @@ TEST(ZentagenProgramTest, ThousandValuesLookNormal) {
   // 40 blocks of five lines and an empty line.
   EXPECT_EQ(r.out.size(), 40u * (5 * 32 + 2));
   std::vector<double> values;
-  platform::InDefaultFpEnv([&] { values = Values(r.out); });
+  values = Values(r.out);
   ASSERT_EQ(values.size(), 1000u);
   double sum = 0, squares = 0;
   for (double v : values) {

@@ -133,12 +133,12 @@ std::vector<Case> Cases() {
     // Ranges of nothing: the scales divide by zero, a limit of the program.
     {"EveryParameterZero",
      [](auto& d) { return File(d, "ZERO.DAT", "' t\r\n' x\r\n0 0 0 0 0 0\r\n0 0 0 0\r\n0 0 0\r\n"); },
-     2, {"data=  0.000E+0  ", "eof 1 !! "}, {}, true, kRunTimeError},
+     2, {"data=  0.000E+0  ", "eof 1 !! "}, {}, true, kRunTimeError + "division by zero\n"},
     {"MinEqualsMax",
      [](auto& d) {
        return File(d, "MINMAX.DAT", "' t\r\n' x\r\n40, 90, 5,1, 6,1\r\n50, 50, 5, 0.5\r\n50 50 50\r\n");
      },
-     2, {"data=  5.000E+1  ", "eof 1 !! "}, {}, true, kRunTimeError},
+     2, {"data=  5.000E+1  ", "eof 1 !! "}, {}, true, kRunTimeError + "division by zero\n"},
     // Every value lies below hmin: the first is reported, the graphs are
     // drawn empty.
     {"HminAboveHmax",
@@ -152,7 +152,7 @@ std::vector<Case> Cases() {
      [](auto& d) {
        return File(d, "PCT50.DAT", "' t\r\n' x\r\n40, 90, 5,1, 6,1\r\n40, 90, 5, 50\r\n42 50 62\r\n");
      },
-     2, {kMinPercentTooBig, "data=  4.200E+1  "}, {}, true, kRunTimeError},
+     2, {kMinPercentTooBig, "data=  4.200E+1  "}, {}, true, kRunTimeError + "division by zero\n"},
     // The paper upside down: every value lies outside it, and each says so.
     {"MinPercent60",
      [](auto& d) {

@@ -57,7 +57,7 @@ class LoaderTest : public testing::Test {
   void SetUp() override {
     setenv("ZENTAVIO_BEEP", "off", 1);
     setenv("TZ", "UTC0", 1);
-    platform::InDefaultFpEnv([] { tzset(); });
+    tzset();
     platform::UseFakeKeys("", "");
     zentavio::ResetLoader();
     dir_ = testsupport::TempDir();
@@ -86,7 +86,7 @@ class LoaderTest : public testing::Test {
     t.tm_hour = 14;
     t.tm_min = 7;
     timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = platform::InDefaultFpEnv([&] { return timegm(&t); });
+    times[0].tv_sec = times[1].tv_sec = timegm(&t);
     times[0].tv_nsec = times[1].tv_nsec = 0;
     EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     return path;
@@ -254,7 +254,7 @@ TEST_F(LoaderTest, MainTitleJoinsNameAndStamp) {
 
 TEST_F(LoaderTest, FileStampUsesLocalTime) {
   setenv("TZ", "JST-9", 1);
-  platform::InDefaultFpEnv([] { tzset(); });
+  tzset();
   // 2023-12-31 23:59 UTC is 1 January 2024, 08:59 in Japan.
   EXPECT_EQ(zentavio::FileStamp(1704067140), "24/01/01 08:59");
   EXPECT_EQ(zentavio::FileStamp(0), "70/01/01 09:00");

@@ -431,7 +431,6 @@ class WindowHardcopyTest : public WindowEndToEndTest,
                            public testing::WithParamInterface<ExampleCase> {};
 
 TEST_P(WindowHardcopyTest, WindowShowsTheScreenHPrintsItAnotherKeyEnds) {
-  platform::DefaultFpEnv fpEnv;  // only libc, libpng and child processes here
   const ExampleCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(StartProgram(c.file));
   ASSERT_NO_FATAL_FAILURE(WaitForListing(c.lastLine));
@@ -479,7 +478,6 @@ TEST_F(WindowEndToEndTest, ClosingTheWindowEndsTheRunAndKeepsTheScreenImage) {
 #ifndef E2E_HAS_XLIB_HEADER
   GTEST_SKIP() << "no X11/Xlib.h to send the close message with";
 #else
-  platform::DefaultFpEnv fpEnv;
   std::string shot;
   ASSERT_NO_FATAL_FAILURE(StartAndShoot(shot));
   const auto sentAt = Clock::now();
@@ -492,7 +490,6 @@ TEST_F(WindowEndToEndTest, ClosingTheWindowEndsTheRunAndKeepsTheScreenImage) {
 // Another client destroying the window outright (XDestroyWindow, no close
 // message) ends the run the same way, with nothing on the standard error.
 TEST_F(WindowEndToEndTest, WindowDestroyedByAnotherClientEndsTheRunAndKeepsTheScreenImage) {
-  platform::DefaultFpEnv fpEnv;
   std::string shot;
   ASSERT_NO_FATAL_FAILURE(StartAndShoot(shot));
   const auto sentAt = Clock::now();
@@ -503,7 +500,6 @@ TEST_F(WindowEndToEndTest, WindowDestroyedByAnotherClientEndsTheRunAndKeepsTheSc
 
 // So does the display going away under the program: the X server ends.
 TEST_F(WindowEndToEndTest, DisplayGoneEndsTheRunAndKeepsTheScreenImage) {
-  platform::DefaultFpEnv fpEnv;
   std::string shot;
   ASSERT_NO_FATAL_FAILURE(StartAndShoot(shot));
   const auto sentAt = Clock::now();

@@ -51,38 +51,33 @@ class QuietStandardError {
   int saved_;
 };
 
-// The sound device is opened only when the first tone is wanted. SDL's own
-// threads start here, inside the default environment, and keep it.
+// The sound device is opened only when the first tone is wanted.
 bool OpenSound() {
-  return InDefaultFpEnv([] {
-    if (!Sdl()) return false;  // no SDL library: as with no sound device
-    QuietStandardError quiet;
-    if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{}, have{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = nullptr;  // queued: nothing of ours runs on SDL's thread
-    speaker.device = Sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (speaker.device == 0) {
-      Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
-    speaker.rate = have.freq;
-    Sdl()->PauseAudioDevice(speaker.device, 0);
-    return true;
-  });
+  if (!Sdl()) return false;  // no SDL library: as with no sound device
+  QuietStandardError quiet;
+  if (Sdl()->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = nullptr;  // queued: nothing of ours runs on SDL's thread
+  speaker.device = Sdl()->OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (speaker.device == 0) {
+    Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  speaker.rate = have.freq;
+  Sdl()->PauseAudioDevice(speaker.device, 0);
+  return true;
 }
 
 // At the end the device is let go cleanly (a file driver gets its last bytes).
 void CloseSound() {
-  InDefaultFpEnv([] {
-    if (speaker.device != 0 && Sdl()->WasInit(SDL_INIT_AUDIO) != 0) {
-      Sdl()->CloseAudioDevice(speaker.device);
-      Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
-    }
-  });
+  if (speaker.device != 0 && Sdl()->WasInit(SDL_INIT_AUDIO) != 0) {
+    Sdl()->CloseAudioDevice(speaker.device);
+    Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+  }
   speaker.device = 0;
 }
 
@@ -107,18 +102,15 @@ std::vector<std::int16_t> SquareWave(int hertz, int milliseconds, int rate) {
 
 bool PlaySound(int hertz, int milliseconds) {
   // The window's end quits SDL as a whole; the device then has to open again.
-  if (speaker.device != 0 && InDefaultFpEnv([] { return Sdl()->WasInit(SDL_INIT_AUDIO) == 0; }))
-    speaker.device = 0;
+  if (speaker.device != 0 && Sdl()->WasInit(SDL_INIT_AUDIO) == 0) speaker.device = 0;
   if (speaker.device == 0) {
     if (!OpenSound()) return false;
     if (!speaker.closeHooked) AddExitHook(CloseSound);
     speaker.closeHooked = true;
   }
   std::vector<std::int16_t> samples = SquareWave(hertz, milliseconds, speaker.rate);
-  return InDefaultFpEnv([&] {
-    return Sdl()->QueueAudio(speaker.device, samples.data(),
-                             static_cast<Uint32>(samples.size() * sizeof samples[0])) == 0;
-  });
+  return Sdl()->QueueAudio(speaker.device, samples.data(),
+                           static_cast<Uint32>(samples.size() * sizeof samples[0])) == 0;
 }
 
 void Pause(int milliseconds) {

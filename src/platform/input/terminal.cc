@@ -25,7 +25,6 @@ struct TerminalState {
 TerminalState terminal;
 
 // One character through iconv; false when it has no form on the other side.
-// Runs in the default environment (the caller's scope).
 bool ConvertOne(iconv_t cd, std::string_view in, std::string& out) {
   if (cd == kNoConverter) return false;
   char buffer[16];
@@ -207,7 +206,6 @@ size_t DecodeEscape(std::string_view s, bool complete, std::vector<unsigned char
 
 bool LocaleIsUtf8() {
   if (terminal.localeUtf8 < 0) {
-    DefaultFpEnv scope;
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     std::string saved = current ? current : "C";
     bool utf8 = false;
@@ -223,7 +221,6 @@ bool LocaleIsUtf8() {
 
 std::string LocaleTextToSjis(std::string_view text) {
   if (!LocaleIsUtf8()) return std::string(text);
-  DefaultFpEnv scope;
   std::string out;
   size_t p = 0;
   while (p < text.size()) {
@@ -267,7 +264,6 @@ void EncodeText(TextEncoder& encoder, std::string_view sjis, std::string& out) {
     for (char c : sjis) PutSingle(mode, static_cast<unsigned char>(c), out);
     return;
   }
-  DefaultFpEnv scope;
   for (char ch : sjis) {
     unsigned char c = static_cast<unsigned char>(ch);
     if (encoder.lead != 0) {

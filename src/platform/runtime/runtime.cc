@@ -13,7 +13,6 @@
 namespace platform {
 namespace {
 
-constexpr int kTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW;
 constexpr int kMaxHooks = 16;
 
 struct RuntimeState {
@@ -46,38 +45,13 @@ void WriteRaw(int fd, const char* s) {
   }
 }
 
-const char* FpeText(int code) {
-  switch (code) {
-    case FPE_FLTDIV:
-    case FPE_INTDIV:
-      return "division by zero";
-    case FPE_FLTOVF:
-    case FPE_INTOVF:
-      return "floating-point overflow";
-    case FPE_FLTUND:
-      return "floating-point underflow";
-    case FPE_FLTINV:
-      return "invalid floating-point operation";
-    default:
-      return "floating-point fault";
-  }
-}
-
-void OnFpe(int, siginfo_t* info, void*) {
-  // The handler runs with the traps masked; leave them masked while
-  // the exit hooks format and write.
-  std::feclearexcept(FE_ALL_EXCEPT);
-  fedisableexcept(kTraps);
-  RunTimeError(FpeText(info ? info->si_code : 0));
-}
-
 void Call(ExitHook hook) {
   if (hook) hook();
 }
 
 // The signals whose default ends the process, but for the faults of the
-// code itself (SIGSEGV, SIGBUS, SIGILL, SIGTRAP), which the sanitizers and
-// debuggers own, and SIGFPE, handled above.
+// code itself (SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE), which the
+// sanitizers and debuggers own.
 constexpr int kEndingSignals[] = {
     SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,   SIGUSR2,
     SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
@@ -140,67 +114,6 @@ void InstallTstp() {
 }
 
 }  // namespace
-
-void EnterSystemFpEnv() {
-  std::fesetround(FE_TOWARDZERO);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(kTraps);
-}
-
-#if defined(__x86_64__)
-// Library code is called often (every number formatted): only the two
-// control registers are switched, not the whole environment, which costs a
-// great deal more. The flags are cleared both ways, so nothing raised
-// inside traps or shows outside.
-namespace {
-
-struct ControlRegisters {
-  unsigned int mxcsr;
-  unsigned short x87;
-};
-static_assert(sizeof(ControlRegisters) <= sizeof(std::fenv_t));
-
-constexpr unsigned int kSseFlags = 0x3F;
-constexpr unsigned int kSseMasks = FE_ALL_EXCEPT << 7;
-constexpr unsigned int kSseRounding = 0x6000;
-constexpr unsigned short kX87Masks = FE_ALL_EXCEPT;
-constexpr unsigned short kX87Rounding = 0x0C00;
-constexpr unsigned short kX87Extended = 0x0300;
-
-}  // namespace
-
-DefaultFpEnv::DefaultFpEnv() {
-  ControlRegisters saved;
-  asm volatile("stmxcsr %0" : "=m"(saved.mxcsr) : : "memory");
-  asm volatile("fnstcw %0" : "=m"(saved.x87) : : "memory");
-  std::memcpy(&saved_, &saved, sizeof saved);
-  // Round to nearest, every exception masked, as FE_DFL_ENV has it.
-  unsigned int mxcsr = (saved.mxcsr & ~(kSseFlags | kSseRounding)) | kSseMasks;
-  unsigned short x87 =
-      static_cast<unsigned short>((saved.x87 & ~kX87Rounding) | kX87Masks | kX87Extended);
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(x87) : "memory");
-  asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
-}
-
-DefaultFpEnv::~DefaultFpEnv() {
-  ControlRegisters saved;
-  std::memcpy(&saved, &saved_, sizeof saved);
-  unsigned int mxcsr = saved.mxcsr & ~kSseFlags;
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(saved.x87) : "memory");
-  asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
-}
-#else
-DefaultFpEnv::DefaultFpEnv() {
-  std::fegetenv(&saved_);
-  std::fesetenv(FE_DFL_ENV);
-}
-
-DefaultFpEnv::~DefaultFpEnv() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::fesetenv(&saved_);
-  std::feclearexcept(FE_ALL_EXCEPT);
-}
-#endif
 
 void SetProgramName(const char* name) {
   state.programName = name;
@@ -265,11 +178,6 @@ void RunTimeError(const char* what) {
 }
 
 void InstallSignalHandlers() {
-  struct sigaction fpe = {};
-  fpe.sa_sigaction = OnFpe;
-  fpe.sa_flags = SA_SIGINFO | SA_NODEFER;
-  sigemptyset(&fpe.sa_mask);
-  sigaction(SIGFPE, &fpe, nullptr);
   for (int sig : kEndingSignals) Install(sig, OnTerminate, true);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnTerminate, true);
   InstallTstp();

@@ -1,34 +1,7 @@
-// The run-time system: the floating-point environment of the system's own
-// arithmetic, run-time errors and the ways a run ends.
+// The run-time system: run-time errors and the ways a run ends.
 #pragma once
 
-#include <cfenv>
-#include <utility>
-
 namespace platform {
-
-// Round toward zero; traps on invalid, divide-by-zero, overflow, underflow.
-void EnterSystemFpEnv();
-
-// While alive, the default environment (round to nearest, no traps) is in
-// force; the previous one comes back afterwards, with no flags left raised.
-class DefaultFpEnv {
- public:
-  DefaultFpEnv();
-  ~DefaultFpEnv();
-  DefaultFpEnv(const DefaultFpEnv&) = delete;
-  DefaultFpEnv& operator=(const DefaultFpEnv&) = delete;
-
- private:
-  std::fenv_t saved_;
-};
-
-// Runs library code (libc formatting, SDL, libpng) in the default environment.
-template <class F>
-decltype(auto) InDefaultFpEnv(F&& f) {
-  DefaultFpEnv scope;
-  return std::forward<F>(f)();
-}
 
 // The name in "NAME: run-time error: ..."; set once by main.
 void SetProgramName(const char* name);
@@ -63,9 +36,9 @@ void OpenStandardDescriptors();
 // "NAME: run-time error: WHAT" on the standard error, then EndProgram(2).
 [[noreturn]] void RunTimeError(const char* what);
 
-// SIGFPE becomes a run-time error; every other signal whose default is to
-// end the process (SIGINT, SIGTERM, SIGPIPE, SIGXFSZ, SIGUSR1, ...) ends the
-// run with status 128+N after the terminal and the signal-safe hooks;
+// Every signal whose default is to end the process (SIGINT, SIGTERM,
+// SIGPIPE, SIGXFSZ, SIGUSR1, ...) but for the code's own faults ends the run
+// with status 128+N after the terminal and the signal-safe hooks;
 // SIGTSTP gives the terminal back before stopping, SIGCONT takes it again.
 // A signal ignored when the run starts stays ignored. Called once by main.
 void InstallSignalHandlers();

@@ -62,7 +62,6 @@ bool EncodePng(std::string* out, char* message, std::size_t messageSize) {
 }  // namespace
 
 bool WriteScreenImage(const std::string& path, std::string& error) {
-  DefaultFpEnv scope;
   // Whole in memory first: what is at `path` is replaced only by a complete
   // image, and a failure says why in the system's words.
   std::string image;

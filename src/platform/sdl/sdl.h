@@ -48,8 +48,7 @@ inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 // Loads SDL on the first call. Null when the library or one of its
 // functions is missing; the caller then goes on as when SDL finds no display
-// or sound device. Call it, and every function it gives, in the default
-// floating-point environment.
+// or sound device.
 const SdlFunctions* Sdl();
 
 // Whether SDL has been loaded in this process.

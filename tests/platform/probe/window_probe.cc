@@ -7,7 +7,6 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,10 +34,10 @@ struct ProbeState {
 ProbeState probe;
 
 void Say(const std::string& line) {
-  platform::InDefaultFpEnv([&] {
+  [&] {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
-  });
+  }();
 }
 
 void Report(bool ok, const std::string& what) {
@@ -47,7 +46,7 @@ void Report(bool ok, const std::string& what) {
 }
 
 std::string Capture(const std::string& command) {
-  return platform::InDefaultFpEnv([&] {
+  return [&] {
     std::string out;
     if (std::FILE* p = popen(command.c_str(), "r")) {
       char buf[256];
@@ -55,11 +54,11 @@ std::string Capture(const std::string& command) {
       pclose(p);
     }
     return out;
-  });
+  }();
 }
 
 bool Shell(const std::string& command) {
-  return platform::InDefaultFpEnv([&] { return std::system(command.c_str()) == 0; });
+  return std::system(command.c_str()) == 0;
 }
 
 struct Rgb {
@@ -71,7 +70,6 @@ struct Rgb {
 
 Rgb ReadRgb(const std::string& path) {
   Rgb image;
-  platform::DefaultFpEnv scope;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return image;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -160,12 +158,12 @@ class MapWatch {
  public:
   MapWatch() {
 #ifdef PROBE_HAS_X11
-    platform::InDefaultFpEnv([&] {
+    [&] {
       display_ = XOpenDisplay(nullptr);
       if (!display_) return;
       XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
       XSync(display_, False);
-    });
+    }();
 #endif
   }
   MapWatch(const MapWatch&) = delete;
@@ -176,7 +174,7 @@ class MapWatch {
   int Stop() {
     int mapped = -1;
 #ifdef PROBE_HAS_X11
-    platform::InDefaultFpEnv([&] {
+    [&] {
       if (!display_) return;
       XSync(display_, False);
       mapped = 0;
@@ -187,7 +185,7 @@ class MapWatch {
       }
       XCloseDisplay(display_);
       display_ = nullptr;
-    });
+    }();
 #endif
     return mapped;
   }
@@ -245,7 +243,7 @@ void Close() {
   probe.closing = true;
 #ifdef PROBE_HAS_X11
   // What a window manager does when the close button is pressed.
-  platform::InDefaultFpEnv([] {
+  [] {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
     XEvent e = {};
@@ -257,13 +255,13 @@ void Close() {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, e.xclient.window, False, NoEventMask, &e);
     XCloseDisplay(display);
-  });
+  }();
 #else
-  platform::InDefaultFpEnv([] {
+  [] {
     SDL_Event e = {};
     e.type = SDL_QUIT;
     platform::Sdl()->PushEvent(&e);  // the window is open: SDL is loaded
-  });
+  }();
 #endif
   for (int i = 0; i < 300; ++i) platform::WaitWindow(10);
   Report(false, "closing the window ends the run");
@@ -281,7 +279,6 @@ void AtEnd() {
 int main(int argc, char** argv) {
   platform::SetProgramName("window_probe");
   platform::InstallSignalHandlers();
-  platform::EnterSystemFpEnv();
   probe.dir = argc > 1 ? argv[1] : "/tmp";
   platform::AddExitHook(AtEnd);
 
@@ -380,6 +377,5 @@ int main(int argc, char** argv) {
   Paint();
   ExpectPicture(1, true, "picture at ZENTAVIO_SCALE=1");
 
-  Report(std::fegetround() == FE_TOWARDZERO, "the system's rounding survives the window");
   Close();
 }

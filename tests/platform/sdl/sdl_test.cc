@@ -25,11 +25,10 @@ TEST(SdlDeathTest, LoadsOnFirstUseWithEveryFunction) {
   EXPECT_EXIT(
       {
         bool before = !platform::SdlLoaded() && !SdlMapped();
-        const platform::SdlFunctions* sdl =
-            platform::InDefaultFpEnv([] { return platform::Sdl(); });
+        const platform::SdlFunctions* sdl = platform::Sdl();
         bool loaded = sdl && platform::SdlLoaded() && SdlMapped();
-        bool same = platform::InDefaultFpEnv([] { return platform::Sdl(); }) == sdl;
-        bool works = loaded && platform::InDefaultFpEnv([&] { return sdl->WasInit(0) == 0; });
+        bool same = platform::Sdl() == sdl;
+        bool works = loaded && sdl->WasInit(0) == 0;
         _exit(before && loaded && same && works ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

@@ -43,7 +43,6 @@ std::string PalettePng(std::span<const std::uint8_t> pixels, int width, int heig
   png_byte colourmap[16 * 3];
   for (int i = 0; i < 16; ++i)
     for (int c = 0; c < 3; ++c) colourmap[3 * i + c] = kPalette[i][c];
-  DefaultFpEnv scope;  // library code
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

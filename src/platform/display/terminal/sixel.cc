@@ -25,7 +25,6 @@ std::string SixelImage(std::span<const std::uint8_t> pixels, int width, int heig
   for (int i = 0; i < 16; ++i)
     for (int c = 0; c < 3; ++c) palette[3 * i + c] = kPalette[i][c];
 
-  DefaultFpEnv scope;  // library code
   std::string out;
   sixel_output_t* output = nullptr;
   sixel_dither_t* dither = nullptr;

@@ -55,7 +55,7 @@ decltype(auto) OwnCall(F&& f) {
   struct Done {
     ~Done() { --win.ownCalls; }
   } done;
-  return InDefaultFpEnv(std::forward<F>(f));
+  return std::forward<F>(f)();
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -309,7 +309,6 @@ void Upload() {
 }
 
 void Present(bool upload) {
-  DefaultFpEnv scope;
   if (upload) Upload();
   Sdl()->SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
   Sdl()->RenderClear(win.renderer);
@@ -400,7 +399,7 @@ void Handle(const SDL_Event& e) {
 }
 
 bool Poll(SDL_Event& e) {
-  return InDefaultFpEnv([&] { return Sdl()->PollEvent(&e) == 1; });
+  return Sdl()->PollEvent(&e) == 1;
 }
 
 }  // namespace
@@ -449,7 +448,7 @@ void WaitWindow(int milliseconds) {
   if (!win.window) return;
   RefreshWindow(true);
   SDL_Event e;
-  if (InDefaultFpEnv([&] { return Sdl()->WaitEventTimeout(&e, milliseconds) == 1; })) Handle(e);
+  if (Sdl()->WaitEventTimeout(&e, milliseconds) == 1) Handle(e);
   PumpWindow();
 }
 

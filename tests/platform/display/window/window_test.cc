@@ -116,7 +116,6 @@ TEST(WindowXvfbTest, ShowsTheScreenTakesKeysAndCloses) {
         "ok graphics and text mode in turn, 8 times",
         "ok a window destroyed by another client, then text mode: the run goes on",
         "ok window opens again", "ok picture at ZENTAVIO_SCALE=1",
-        "ok the system's rounding survives the window",
         "ok closing the window ends the run, the window gone"})
     EXPECT_NE(r.out.find(check), std::string::npos) << check << "\n" << r.out << r.err;
 }
