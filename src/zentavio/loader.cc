@@ -10,6 +10,7 @@
 #include "platform/runtime/runtime.h"
 #include "probpaper/waitmessage.h"
 #include "realconv/consolenum.h"
+#include "stderr/stderr.h"
 #include "zentavio/texts.h"
 
 namespace zentavio {
@@ -232,8 +233,9 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
   }
   if (data.minPercent > 2.0) probpaper::WaitMessage(kMinPercentTooLarge, "");
   // An axis that would need more ticks than can be drawn shows its first
-  // one only; the user is told which step did that. The ranges are those
-  // the histogram and the paper give their axes.
+  // one only; the standard error tells which step did that, and no key is
+  // waited for. The ranges are those the histogram and the paper give their
+  // axes.
   const struct {
     bool dense;
     const char* name;
@@ -244,8 +246,9 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
       {graphxy::axes::XAxisTooDense(data.min, data.max, data.div), "div", texts[8]},
   };
   for (const auto& step : steps) {
-    if (step.dense)
-      probpaper::WaitMessage(kTicksTooDense, std::string(step.name) + "=" + step.text);
+    if (step.dense) {
+      errstream::WriteErrLine(std::string(kTicksTooDense) + step.name + "=" + step.text);
+    }
   }
 
   int n = 0;

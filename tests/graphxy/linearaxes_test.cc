@@ -8,6 +8,7 @@
 #include "graphxy/glyphs.h"
 #include "graphxy/graphfixture.h"
 #include "graphxy/graphxy.h"
+#include "graphxy/labels.h"
 #include "support/sjis.h"
 
 namespace {
@@ -237,33 +238,36 @@ struct DenseCase {
   bool allDrawn;  // else the first tick only
 };
 
-TEST_F(LinearAxesTest, AxesOfMoreThanAThousandTicksDrawTheFirstOnly) {
-  // Step 1 throughout; the tick at 0 of an X range from below 0 counts in
-  // both passes.
+TEST_F(LinearAxesTest, AxesOfMoreThan100000TicksDrawTheFirstOnly) {
+  // Step 0.25 throughout; the tick at 0 of an X range from below 0 counts
+  // in both passes.
   const DenseCase cases[] = {
-      {"X 0 ... 999: 1000 ticks", 0, 999, 0, 100, true},
-      {"X 0 ... 1000: 1001 ticks", 0, 1000, 0, 100, false},
-      {"X -500 ... 498: 501 + 499 ticks", -500, 498, 0, 100, true},
-      {"X -500 ... 499: 501 + 500 ticks", -500, 499, 0, 100, false},
-      {"Y 0 ... 1000: 1000 ticks below the top", 0, 100, 0, 1000, true},
-      {"Y 0 ... 1000.5: 1001 ticks", 0, 100, 0, 1000.5, false},
-      {"Y -1000 ... 1: 1 + 999 ticks", 0, 100, -1000, 1, true},
-      {"Y -1000 ... 2: 2 + 999 ticks", 0, 100, -1000, 2, false},
+      {"X 0 ... 24999.75: 100000 ticks", 0, 24999.75, 0, 100, true},
+      {"X 0 ... 25000: 100001 ticks", 0, 25000, 0, 100, false},
+      {"X -12500 ... 12499.5: 50001 + 49999 ticks", -12500, 12499.5, 0, 100, true},
+      {"X -12500 ... 12499.75: 50001 + 50000 ticks", -12500, 12499.75, 0, 100, false},
+      {"Y 0 ... 25000: 100000 ticks below the top", 0, 100, 0, 25000, true},
+      {"Y 0 ... 25000.1: 100001 ticks", 0, 100, 0, 25000.1, false},
+      {"Y -24999.9 ... 2.75: 11 + 99989 ticks", 0, 100, -24999.9, 2.75, true},
+      {"Y -24999.9 ... 3: 12 + 99989 ticks", 0, 100, -24999.9, 3, false},
   };
   for (const DenseCase& c : cases) {
     SCOPED_TRACE(c.name);
     graphxy::ResetGraph();
     platform::screen.pixels.fill(kBackground);
     const bool onX = c.xMin != 0 || c.xMax != 100;
-    graphxy::SetScales(c.xMin, c.xMax, onX ? 1 : 10, c.yMin, c.yMax, onX ? 10 : 1);
+    graphxy::SetScales(c.xMin, c.xMax, onX ? 0.25 : 10, c.yMin, c.yMax, onX ? 10 : 0.25);
     DrawLinear();
     const graphxy::GraphState& g = graphxy::graph;
     if (onX) {
       const int zero = floating::RoundInt(g.xOffset);
-      // Ticks 0.38 pixels apart make one run across the frame.
+      // Ticks far below a pixel apart make one run across the frame.
       if (c.allDrawn) {
         EXPECT_EQ(AxisPixels(true, 346, 182, 558), 558 - 182 + 1);
-        EXPECT_EQ(AnkTextAt(548, 354, std::to_string(static_cast<int>(c.xMax))), "");
+        char last[9];
+        graphxy::RealLabel(c.xMax, 2, last);
+        const int length = static_cast<int>(platform::TextLength(last));
+        EXPECT_EQ(AnkTextAt(560 - 4 * length, 356, last), "");
       } else {
         EXPECT_EQ(
             c.xMin < 0 ? XTicksAt({180, static_cast<double>(zero), 560}) : XTicksAt({180, 560}),
@@ -281,11 +285,11 @@ TEST_F(LinearAxesTest, AxesOfMoreThanAThousandTicksDrawTheFirstOnly) {
         EXPECT_EQ(AxisPixels(false, 183, zeroRow + 2, 347), 0);
         EXPECT_EQ(AxisPixels(false, 183, 42, zeroRow - 3), 0);
         EXPECT_EQ(AnkTextAt(168, zeroRow - 7, "0"), "");
-        EXPECT_EQ(Untouched(140, 60, 175, zeroRow - 9), "");
+        EXPECT_EQ(Untouched(100, 60, 175, zeroRow - 9), "");
       }
       if (c.yMin < 0) {
         for (int x = 180; x <= 560; ++x) ASSERT_EQ(platform::ReadPixel(x, zeroRow), 7) << x;
-      } else {
+      } else if (!c.allDrawn) {
         EXPECT_EQ(AnkTextAt(160, 22, "yyyyy"), "");  // else under the zero label
       }
     }
@@ -308,11 +312,13 @@ TEST_F(LinearAxesTest, HugeRangesEndAtOnce) {
 TEST_F(LinearAxesTest, TheBoundAsTheLoaderAsksForIt) {
   using graphxy::axes::XAxisTooDense;
   using graphxy::axes::YAxisTooDense;
-  EXPECT_FALSE(XAxisTooDense(0, 999, 1));
-  EXPECT_TRUE(XAxisTooDense(0, 1000, 1));
-  EXPECT_FALSE(YAxisTooDense(0, 1000, 1));
-  EXPECT_TRUE(YAxisTooDense(0, 1000.5, 1));
-  EXPECT_TRUE(YAxisTooDense(-1000, 2, 1));
+  EXPECT_FALSE(XAxisTooDense(0, 99999, 1));
+  EXPECT_TRUE(XAxisTooDense(0, 100000, 1));
+  EXPECT_FALSE(YAxisTooDense(0, 100000, 1));
+  EXPECT_TRUE(YAxisTooDense(0, 100000.5, 1));
+  EXPECT_TRUE(YAxisTooDense(-100010, 2, 1));
+  // The count axis: 0.005 up to 6 x 1.001, 1202 ticks, all drawn.
+  EXPECT_FALSE(YAxisTooDense(0, 6 * 1.001, 0.005));
   EXPECT_TRUE(YAxisTooDense(0, 12345678901 * 1.001, 6.8));
   EXPECT_TRUE(XAxisTooDense(-1e308, 1e308, 32767));
   EXPECT_TRUE(YAxisTooDense(-1e308, 1e308, 32767));
@@ -324,7 +330,7 @@ TEST_F(LinearAxesTest, TheBoundAsTheLoaderAsksForIt) {
   EXPECT_FALSE(XAxisTooDense(1.7e308, 1.79e308, 1e308));
   EXPECT_FALSE(YAxisTooDense(0, 1.79e308, 1e308));
   EXPECT_FALSE(YAxisTooDense(0, 1e6, 32767.5));
-  EXPECT_TRUE(YAxisTooDense(0, 1e8, 32767.4));
+  EXPECT_TRUE(YAxisTooDense(0, 1e10, 32767.4));
 }
 
 using LinearAxesDeathTest = LinearAxesTest;

@@ -14,14 +14,15 @@ namespace testsupport {
 class ConsoleCapture {
  public:
   // Text leaves as it does when redirected, unless `mode` says otherwise.
-  explicit ConsoleCapture(platform::TextMode mode = {}) {
+  // The standard error instead with `fd` 2.
+  explicit ConsoleCapture(platform::TextMode mode = {}, int fd = 1) : fd_(fd) {
     platform::ConsoleFlush();
     platform::SetConsoleModes(mode, {});
-    saved_ = dup(1);
+    saved_ = dup(fd_);
     char name[] = "/tmp/zentavio-capture-XXXXXX";
     file_ = mkstemp(name);
     unlink(name);
-    dup2(file_, 1);
+    dup2(file_, fd_);
   }
   ~ConsoleCapture() { Text(); }
   ConsoleCapture(const ConsoleCapture&) = delete;
@@ -31,7 +32,7 @@ class ConsoleCapture {
   const std::string& Text() {
     if (saved_ < 0) return text_;
     platform::ConsoleFlush();
-    dup2(saved_, 1);
+    dup2(saved_, fd_);
     close(saved_);
     saved_ = -1;
     lseek(file_, 0, SEEK_SET);
@@ -45,6 +46,7 @@ class ConsoleCapture {
   }
 
  private:
+  int fd_ = 1;
   int saved_ = -1;
   int file_ = -1;
   std::string text_;

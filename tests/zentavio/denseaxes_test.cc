@@ -1,6 +1,7 @@
 // Data files whose axis steps are tiny against their ranges, run end to
-// end: the run ends at once, the user is told which step, and the axis
-// shows its first tick only.
+// end: the run ends at once, the standard error tells which step (no key
+// is taken), and the axis shows its first tick only. Dense axes that can be
+// drawn are drawn whole.
 #include <gtest/gtest.h>
 #include <utime.h>
 
@@ -59,10 +60,11 @@ const std::string kValueAxisOneTick = Replaced(kValueAxisFile, ",,.05", ",,0");
 struct Outcome {
   testsupport::RunResult run;
   ScreenImage screen;
+  std::string printer;
 };
 
-// One run on the file as a.dat, no keys, the same stamp every time.
-Outcome RunOn(const std::string& bytes) {
+// One run on the file as a.dat, with these keys, the same stamp every time.
+Outcome RunOn(const std::string& bytes, const std::string& keys = "") {
   const std::string dir = testsupport::TempDir();
   testsupport::WriteFile(dir + "/a.dat", bytes);
   struct utimbuf times = {1709647620, 1709647620};  // 2024-03-05 14:07 UTC
@@ -70,9 +72,13 @@ Outcome RunOn(const std::string& bytes) {
   testsupport::RunOptions options;
   options.dir = dir;
   options.timeoutSeconds = 20;
-  options.env = {{"TZ", "UTC"}, {"ZENTAVIO_SCREEN", dir + "/screen.png"}};
-  Outcome o{testsupport::Run({ZENTAVIO_BIN, "a.dat"}, options), {}};
+  options.input = keys;
+  options.env = {{"TZ", "UTC"},
+                 {"ZENTAVIO_SCREEN", dir + "/screen.png"},
+                 {"ZENTAVIO_PRINTER", dir + "/a.prn"}};
+  Outcome o{testsupport::Run({ZENTAVIO_BIN, "a.dat"}, options), {}, {}};
   o.screen = testsupport::ReadScreenImage(dir + "/screen.png");
+  o.printer = testsupport::ReadFile(dir + "/a.prn");
   return o;
 }
 
@@ -103,13 +109,9 @@ std::string DiffersOutside(const ScreenImage& a, const ScreenImage& b, int x0, i
 TEST(DenseAxesTest, HistogramCountAxisOfBillionsOfTicks) {
   const Outcome dense = RunOn(kCountAxisFile);
   EXPECT_EQ(dense.run.status, 0) << dense.run.err;
-  EXPECT_EQ(dense.run.err, "");
-  EXPECT_EQ(Occurrences(dense.run.out, "\r\n" + kDense + "hndiv=6.8\r\n" + kPrompt), 1);
-  EXPECT_EQ(Occurrences(dense.run.out, kDense), 1) << "the other axes are ordinary";
-  // Told after the minPercent message, before the values.
-  const size_t told = dense.run.out.find(kDense);
-  EXPECT_LT(dense.run.out.find(Sjis("最少確率が大きすぎる")), told);
-  EXPECT_GT(dense.run.out.find("data="), told);
+  // Only this step is told of (the other axes are ordinary).
+  EXPECT_EQ(dense.run.err, kDense + "hndiv=6.8\r\n");
+  EXPECT_EQ(Occurrences(dense.run.out, kDense), 0);
   ASSERT_EQ(dense.screen.pixels.size(), static_cast<size_t>(kWidth * kHeight));
 
   // No tick and no label up the histogram's left edge, only the tick at 0
@@ -121,6 +123,7 @@ TEST(DenseAxesTest, HistogramCountAxisOfBillionsOfTicks) {
   // Everything else as with a step that gives one tick.
   const Outcome one = RunOn(kCountAxisOneTick);
   EXPECT_EQ(one.run.status, 0);
+  EXPECT_EQ(dense.run.out, one.run.out) << "no prompt of its own";
   ASSERT_EQ(one.screen.pixels.size(), static_cast<size_t>(kWidth * kHeight));
   EXPECT_EQ(DiffersOutside(dense.screen, one.screen, 140, 420, 168, 440), "");
 }
@@ -128,9 +131,8 @@ TEST(DenseAxesTest, HistogramCountAxisOfBillionsOfTicks) {
 TEST(DenseAxesTest, PaperValueAxisOfMillionsOfLabels) {
   const Outcome dense = RunOn(kValueAxisFile);
   EXPECT_EQ(dense.run.status, 0) << dense.run.err;
-  EXPECT_EQ(dense.run.err, "");
-  EXPECT_EQ(Occurrences(dense.run.out, "\r\n" + kDense + "div=.05\r\n" + kPrompt), 1);
-  EXPECT_EQ(Occurrences(dense.run.out, kDense), 1);
+  EXPECT_EQ(dense.run.err, kDense + "div=.05\r\n");
+  EXPECT_EQ(Occurrences(dense.run.out, kDense), 0);
   ASSERT_EQ(dense.screen.pixels.size(), static_cast<size_t>(kWidth * kHeight));
 
   // The label of the first tick, 7, under the paper's left edge.
@@ -140,8 +142,25 @@ TEST(DenseAxesTest, PaperValueAxisOfMillionsOfLabels) {
   // line, no other label.
   const Outcome one = RunOn(kValueAxisOneTick);
   EXPECT_EQ(one.run.status, 0);
+  EXPECT_EQ(dense.run.out, one.run.out) << "no prompt of its own";
   ASSERT_EQ(one.screen.pixels.size(), static_cast<size_t>(kWidth * kHeight));
   EXPECT_EQ(DiffersOutside(dense.screen, one.screen, 380, 431, 395, 452), "");
+}
+
+// hndiv 0.005 up to 6 x 1.001: 1202 ticks up the count axis, all drawn,
+// and the key after the drawing is the user's: H prints the screen.
+TEST(DenseAxesTest, CountAxisOf1202TicksIsDrawnWhole) {
+  const std::string file =
+      "' t\r\n' x\r\n40, 90, 5,1, 6,0.005' hist\r\n40, 90, 5,  0.5 ' paper\r\n42 50 62\r\n";
+  const Outcome dense = RunOn(file, "H");
+  EXPECT_EQ(dense.run.status, 0) << dense.run.err;
+  EXPECT_EQ(dense.run.err, "");
+  EXPECT_EQ(Occurrences(dense.run.out, kPrompt), 0);
+  ASSERT_EQ(dense.screen.pixels.size(), static_cast<size_t>(kWidth * kHeight));
+  // Ticks some 0.3 pixels apart: the short ticks make one band up the
+  // histogram's left edge, from its bottom to its top.
+  for (int y = 41; y <= 429; ++y) EXPECT_EQ(dense.screen.At(173, y), 7) << "row " << y;
+  EXPECT_EQ(dense.printer.size(), 29745u + 4) << "two line feeds before and after";
 }
 
 }  // namespace

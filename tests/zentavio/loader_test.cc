@@ -360,37 +360,47 @@ TEST_F(LoaderTest, FailuresAndMessages) {
 }
 
 TEST_F(LoaderTest, StepsThatWouldNeedTooManyTicks) {
-  // More than 1000 ticks on an axis: it shows its first only, and the
-  // loader names the step. The histogram's count axis runs to hn_max x 1.001.
+  // More than 100000 ticks on an axis: it shows its first only, and the
+  // standard error names the step; no key is waited for. The histogram's
+  // count axis runs to hn_max x 1.001.
   const std::string values = "42 50 62\r\n";
   const std::string echoes = Echo("  4.200E+1") + Echo("  5.000E+1") + Echo("  6.200E+1");
-  const std::string dense = "  目盛りが細かすぎる:";
-  const LoadCase cases[] = {
-      {"1000 ticks on each axis", "T\r\nX\r\n0 999 1 1 999 1 40 1039 1 0.5\r\n" + values, true, 2,
-       echoes + "eof 1 !! "},
-      {"hdiv", "T\r\nX\r\n0 1000 1 1 6 1 40 90 5 0.5\r\n" + values, true, 2,
-       Message(dense, "hdiv=1") + echoes + "eof 1 !! "},
-      {"hndiv at 1001 ticks", "T\r\nX\r\n40 90 5 1 1000 1 40 90 5 0.5\r\n" + values, true, 2,
-       Message(dense, "hndiv=1") + echoes + "eof 1 !! "},
-      {"hndiv far too fine", "T\r\nX\r\n40 90 5 1 12345678901. 6.8 40 90 5 0.5\r\n" + values, true,
-       2, Message(dense, "hndiv=6.8") + echoes + "eof 1 !! "},
-      {"div, as written", "T\r\nX\r\n40 90 5 1 6 1 7 103100 .05 0.5\r\n" + values, true, 2,
-       Message(dense, "div=.05") + echoes + "eof 1 !! "},
-      {"zero steps: one tick, but not for too many",
-       "T\r\nX\r\n40 90 0 1 6 0 40 90 .0 0.5\r\n" + values, true, 2, echoes + "eof 1 !! "},
-      {"all three after minPercent, in parameter order",
-       "T\r\nX\r\n0 2000 0.5 1 2000 0.25 0 10000 0.01 2.5\r\n" + values, true, 2,
-       Message("最少確率が大きすぎる") + Message(dense, "hdiv=0.5") + Message(dense, "hndiv=0.25") +
-           Message(dense, "div=0.01") + echoes + "eof 1 !! "},
+  const auto dense = [](const std::string& step) {
+    return Sjis("  目盛りが細かすぎる:") + step + "\r\n";
   };
-  for (const LoadCase& c : cases) {
+  const struct {
+    const char* name;
+    std::string file, console, err;
+  } cases[] = {
+      {"100000 ticks on each axis", "T\r\nX\r\n0 99999 1 1 99900 1 40 100039 1 0.5\r\n" + values,
+       echoes + "eof 1 !! ", ""},
+      {"hndiv 0.005 over 0 ... 6: 1201 ticks",
+       "T\r\nX\r\n40 90 5 1 6 0.005 40 90 5 0.5\r\n" + values, echoes + "eof 1 !! ", ""},
+      {"hdiv", "T\r\nX\r\n0 100000 1 1 6 1 40 90 5 0.5\r\n" + values, echoes + "eof 1 !! ",
+       dense("hdiv=1")},
+      {"hndiv at 100001 ticks", "T\r\nX\r\n40 90 5 1 100000 1 40 90 5 0.5\r\n" + values,
+       echoes + "eof 1 !! ", dense("hndiv=1")},
+      {"hndiv far too fine", "T\r\nX\r\n40 90 5 1 12345678901. 6.8 40 90 5 0.5\r\n" + values,
+       echoes + "eof 1 !! ", dense("hndiv=6.8")},
+      {"div, as written", "T\r\nX\r\n40 90 5 1 6 1 7 103100 .05 0.5\r\n" + values,
+       echoes + "eof 1 !! ", dense("div=.05")},
+      {"zero steps: one tick, but not for too many",
+       "T\r\nX\r\n40 90 0 1 6 0 40 90 .0 0.5\r\n" + values, echoes + "eof 1 !! ", ""},
+      {"all three in parameter order",
+       "T\r\nX\r\n0 200000 0.5 1 200000 0.25 0 10000 0.01 2.5\r\n" + values,
+       Message("最少確率が大きすぎる") + echoes + "eof 1 !! ",
+       dense("hdiv=0.5") + dense("hndiv=0.25") + dense("div=0.01")},
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = File("steps.dat", c.file);
     zentavio::DataSet data;
+    testsupport::ConsoleCapture err({}, 2);
     testsupport::ConsoleCapture capture;
-    EXPECT_EQ(zentavio::LoadDataFile(path, data), c.loaded);
+    EXPECT_TRUE(zentavio::LoadDataFile(path, data));
     EXPECT_EQ(capture.Text(), c.console);
-    EXPECT_EQ(data.lastIndex, c.lastIndex);
+    EXPECT_EQ(err.Text(), c.err);
+    EXPECT_EQ(data.lastIndex, 2);
   }
 }
 
