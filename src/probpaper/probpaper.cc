@@ -140,8 +140,20 @@ Real PaperValue(Real q) {
     return 20.0;
   }
   const auto& t = paper.percentTable;
-  int i = 1;
-  while (i < kPercentRows - 1 && !(q <= t[i].percent / 100)) ++i;
+  // The first row from 1 up whose percent / 100 (cut to 64 bits) is not
+  // below q, row 105 at the latest. As q has 53 bits and the percentages
+  // are not negative, q <= percent / 100 is 100 q <= percent, exact and
+  // without a division; as they ascend strictly, the rows halve.
+  const xreal::Ext scaled = 100 * xreal::Ext(q);
+  int i = 1, last = kPercentRows - 1;
+  while (i < last) {
+    const int middle = i + (last - i) / 2;
+    if (scaled <= t[middle].percent) {
+      last = middle;
+    } else {
+      i = middle + 1;
+    }
+  }
   return t[i - 1].paperValue + (100 * q - t[i - 1].percent) *
                                    (t[i].paperValue - t[i - 1].paperValue) /
                                    (t[i].percent - t[i - 1].percent);

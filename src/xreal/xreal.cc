@@ -88,7 +88,45 @@ Ext Log10(const Ext& x) {
   return Ext::Normal(e < 0, significand, length - 1 - (kFractionBits + 256));
 }
 
+namespace {
+
+// n / 10^k cut toward zero, for n and 10^k below 2^64: the quotient scaled
+// by 2^s into [2^54, 2^56) in one 128-bit division.
+Real SmallDecimal(std::uint64_t n, int k) {
+  std::uint64_t d = 1;
+  for (int i = 0; i < k; ++i) d *= 10;
+  const int s = 55 + (64 - std::countl_zero(d)) - (64 - std::countl_zero(n));
+  const std::uint64_t q =
+      s >= 0 ? static_cast<std::uint64_t>((static_cast<bignum::U128>(n) << s) / d) : (n / d) >> -s;
+  const int length = 64 - std::countl_zero(q);
+  return Real(Ext::Normal(false, q << (64 - length), length - 1 - s));
+}
+
+}  // namespace
+
 bool FromDecimal(std::string_view text, Real& value) {
+  // Most numbers: at most 19 digits, so that n and 10^k fit 64 bits.
+  {
+    std::uint64_t n = 0;
+    int digits = 0, fractionDigits = 0;
+    bool point = false, plain = true;
+    for (char c : text) {
+      if (c == '.' && !point) {
+        point = true;
+      } else if (c >= '0' && c <= '9' && digits < 19) {
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+        ++digits;
+        if (point) ++fractionDigits;
+      } else {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) {
+      value = n == 0 ? Real(0.0) : SmallDecimal(n, fractionDigits);
+      return true;
+    }
+  }
   Num<8> n{};
   int digits = 0, fractionDigits = 0;
   bool point = false;
