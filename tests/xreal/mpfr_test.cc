@@ -465,6 +465,37 @@ TEST_F(XrealMpfrTest, DecimalTextCutsTowardZero) {
   EXPECT_FALSE(xreal::FromDecimal("1.2.3", v));
 }
 
+TEST_F(XrealMpfrTest, NearestOperationsAgreeWithMpfrToNearest) {
+  std::mt19937_64 random(0x5eed5000);
+  const auto operand = [&] {
+    const std::uint64_t fraction = random() & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t field = 1023 - 100 + random() % 201;  // no subnormal, no overflow
+    return Real(
+        std::bit_cast<double>((random() & (std::uint64_t{1} << 63)) | field << 52 | fraction));
+  };
+  int failures = 0;
+  for (int i = 0; i < 100000 && failures < 10; ++i) {
+    const Real a = operand(), b = operand();
+    Mpfr ma(53), mb(53), mr(53);
+    mpfr_set_d(ma.get(), a.ToDouble(), MPFR_RNDN);
+    mpfr_set_d(mb.get(), b.ToDouble(), MPFR_RNDN);
+    const struct {
+      Real got;
+      int (*op)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+    } results[] = {{xreal::NearestDifference(a, b), mpfr_sub},
+                   {xreal::NearestQuotient(a, b), mpfr_div},
+                   {xreal::NearestProduct(a, b), mpfr_mul}};
+    for (const auto& r : results) {
+      r.op(mr.get(), ma.get(), mb.get(), MPFR_RNDN);
+      if (r.got.Bits() != Real(mpfr_get_d(mr.get(), MPFR_RNDN)).Bits()) {
+        ADD_FAILURE() << a.ToDouble() << ", " << b.ToDouble() << ": " << r.got.ToDouble();
+        ++failures;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 TEST_F(XrealMpfrTest, NearestOperationsRoundToNearest) {
   EXPECT_EQ(xreal::NearestDifference(100, 0.1).ToDouble(), 99.9);
   // 99.9 / 100 lies just above 0.999 to nearest.
