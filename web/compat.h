@@ -32,20 +32,3 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
 
 }  // namespace std
 #endif
-
-// WebAssembly has one rounding mode and no floating-point traps.
-#include <fenv.h>
-#ifndef FE_INVALID
-#define FE_INVALID 0
-#define FE_DIVBYZERO 0
-#define FE_OVERFLOW 0
-#define FE_UNDERFLOW 0
-#endif
-#if defined(__cplusplus)
-inline int feenableexcept(int) {
-  return -1;
-}
-inline int fedisableexcept(int) {
-  return -1;
-}
-#endif
