@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the ordinary build, then
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the page in headless chromium against the ordinary build.
+# then the page in headless chromium against the ordinary build, then the
+# same runs on aarch64 and wasm32 against the native ones (tools/cross-check.sh).
 # A build that holds no tests fails; the last lines give each build's count.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +24,11 @@ run_suite() {
     return
   fi
   local log="$dir/run-tests.log" status=0
-  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs") 2>&1 | tee "$log" ||
+  # The data files the suite writes are kept for the comparison across
+  # processors.
+  rm -rf "$dir/test-data"
+  mkdir -p "$dir/test-data"
+  (cd "$dir" && ZENTAVIO_TEST_DATA=$dir/test-data ctest --output-on-failure --no-tests=error -j "$jobs") 2>&1 | tee "$log" ||
     status=$?
   local result
   result=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$log" | tail -n 1 || true)
@@ -39,6 +44,14 @@ if bash "$top/tools/test-web.sh" "$top/build"; then
   summary+=("page in chromium (build-web): passed")
 else
   summary+=("page in chromium (build-web): failed")
+  failed=1
+fi
+
+cross_log="$top/build/cross-check.log"
+if bash "$top/tools/cross-check.sh" "$top/build" 2>&1 | tee "$cross_log"; then
+  summary+=("cross-check: $(tail -n 1 "$cross_log")")
+else
+  summary+=("cross-check: FAILED (the differing runs are listed above and in $cross_log)")
   failed=1
 fi
 
