@@ -4,7 +4,7 @@
 # the floor program, which only reads the same file and writes a PNG.
 # Prints the median wall time of each over RUNS runs (21 by default), their
 # ratio and the peak memory of zentavio; exits 1 when the run takes more than
-# 2.5 times the floor or 16 MB or more.
+# 1.5 times the floor or 16 MB or more.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -47,6 +47,6 @@ fPeak=$(maximum "$work/floor.txt" 2)
 awk -v z="$zTime" -v f="$fTime" -v zp="$zPeak" -v fp="$fPeak" -v n="$runs" 'BEGIN {
   printf "zentavio: median %.1f ms, peak memory %.1f MB (%d runs)\n", z / 1000, zp / 1024, n
   printf "floor:    median %.1f ms, peak memory %.1f MB\n", f / 1000, fp / 1024
-  printf "ratio:    %.2f (target at most 2.5); memory target under 16 MB\n", z / f
-  exit !(z <= 2.5 * f && zp < 16 * 1024)
+  printf "ratio:    %.2f (target at most 1.5); memory target under 16 MB\n", z / f
+  exit !(z <= 1.5 * f && zp < 16 * 1024)
 }'

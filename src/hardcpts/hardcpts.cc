@@ -1,5 +1,11 @@
 #include "hardcpts/hardcpts.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
 #include "platform/devices/printer.h"
 #include "platform/input/keyboard.h"
 #include "platform/runtime/runtime.h"
@@ -36,9 +42,55 @@ void SendHeader(std::uint8_t type) {
   }
 }
 
-bool Dot(int x, int y) {
-  return x < state.screenWidth && y < state.screenHeight && platform::ReadPixel(x, y) != 0;
+// Eight pixels as eight bits, the first pixel in the high bit: 1 where the
+// pixel is not black.
+std::uint8_t LitBits(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);  // p[0] low
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t high = (((v & kLow7) + kLow7) | v) & ~kLow7;  // bit 7 of each lit byte
+  return static_cast<std::uint8_t>(((high >> 7) * 0x8040201008040201ull) >> 56);
 }
+
+// An 8 x 8 bit matrix, row i in byte i from the top and column j in bit 7 - j
+// of each byte, turned so that rows become columns.
+std::uint64_t Transposed(std::uint64_t x) {
+  x = (x & 0xAA55AA55AA55AA55ull) | ((x & 0x00AA00AA00AA00AAull) << 7) |
+      ((x >> 7) & 0x00AA00AA00AA00AAull);
+  x = (x & 0xCCCC3333CCCC3333ull) | ((x & 0x0000CCCC0000CCCCull) << 14) |
+      ((x >> 14) & 0x0000CCCC0000CCCCull);
+  x = (x & 0xF0F0F0F00F0F0F0Full) | ((x & 0x00000000F0F0F0F0ull) << 28) |
+      ((x >> 28) & 0x00000000F0F0F0F0ull);
+  return x;
+}
+
+// A band's 24 rows of dots, eight columns a byte: the screen is read a row at
+// a time; columns and rows past its edges are blank.
+std::vector<std::uint8_t> BandRows(const BandJob& job, int y0, std::size_t groups) {
+  const int width = job.xR - job.xL + 1;
+  const int shown = std::clamp(state.screenWidth - int{job.xL}, 0, width);
+  std::vector<std::uint8_t> pixels(groups * 8, 0);
+  std::vector<std::uint8_t> rows(24 * groups, 0);
+  for (int d = 0; d < 24; ++d) {
+    const int y = y0 + (job.dotSize == 1 ? d : d / 2);
+    if (y >= state.screenHeight) break;
+    platform::ReadPixelRow(y, job.xL, shown, pixels.data());
+    for (std::size_t g = 0; g < groups; ++g) rows[d * groups + g] = LitBits(&pixels[8 * g]);
+  }
+  return rows;
+}
+
+// The bits of a byte in the other order: the top dot in the low bit.
+constexpr std::array<std::uint8_t, 256> kReversed = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int v = 0; v < 256; ++v) {
+    for (int k = 0; k < 8; ++k) {
+      if (v & (0x80 >> k)) table[static_cast<std::size_t>(v)] |= static_cast<std::uint8_t>(1 << k);
+    }
+  }
+  return table;
+}();
 
 // Columns per band; checked before anything is sent, so that a wrong call
 // never leaves the printer inside a bit-image command.
@@ -57,50 +109,48 @@ long ColumnCount(const BandJob& job) {
 
 void PrintBand(const BandJob& job, std::uint16_t y0) {
   long n = ColumnCount(job);
+  std::vector<std::uint8_t> band;
+  band.reserve(static_cast<std::size_t>(n) * 3 + 8);
   if (job.type == 'E') {
-    Send(0x1B);
-    Send(0x2A);
-    Send(static_cast<std::uint8_t>(job.mode));
-    Send(static_cast<std::uint8_t>(n % 256));
-    Send(static_cast<std::uint8_t>(n / 256));
+    band.insert(band.end(),
+                {0x1B, 0x2A, static_cast<std::uint8_t>(job.mode),
+                 static_cast<std::uint8_t>(n % 256), static_cast<std::uint8_t>(n / 256)});
   } else {
-    Send(0x1B);
-    Send(0x4A);
-    Send(static_cast<std::uint8_t>('0' + n / 1000));
-    Send(static_cast<std::uint8_t>('0' + n / 100 % 10));
-    Send(static_cast<std::uint8_t>('0' + n / 10 % 10));
-    Send(static_cast<std::uint8_t>('0' + n % 10));
+    band.insert(band.end(), {0x1B, 0x4A, static_cast<std::uint8_t>('0' + n / 1000),
+                             static_cast<std::uint8_t>('0' + n / 100 % 10),
+                             static_cast<std::uint8_t>('0' + n / 10 % 10),
+                             static_cast<std::uint8_t>('0' + n % 10)});
   }
+  // Each column: three bytes of eight dots from the top, twice when the dots
+  // are doubled; the top dot in the high bit for ESC/P, in the low bit else.
   const bool msbFirst = job.type == 'E';
-  for (int x = job.xL; x <= job.xR; ++x) {
-    bool dots[24];
-    if (job.dotSize == 1) {
-      for (int r = 0; r < 24; ++r) dots[r] = Dot(x, y0 + r);
-    } else {
-      for (int r = 0; r < 12; ++r) dots[2 * r] = dots[2 * r + 1] = Dot(x, y0 + r);
-    }
-    std::uint8_t bytes[3];
-    for (int b = 0; b < 3; ++b) {
-      std::uint8_t v = 0;
-      for (int k = 0; k < 8; ++k) {
-        if (dots[8 * b + k]) v |= msbFirst ? 0x80 >> k : 1 << k;
+  const std::size_t width = std::size_t{job.xR} - job.xL + 1;
+  const std::size_t perColumn = job.dotSize == 1 ? 3 : 6;
+  const std::size_t groups = (width + 7) / 8;
+  const std::vector<std::uint8_t> rows = BandRows(job, y0, groups);
+  const std::size_t start = band.size();
+  band.resize(start + width * perColumn);
+  for (std::size_t g = 0; g < groups; ++g) {
+    for (std::size_t b = 0; b < 3; ++b) {
+      std::uint64_t block = 0;
+      for (std::size_t k = 0; k < 8; ++k) block = block << 8 | rows[(8 * b + k) * groups + g];
+      block = Transposed(block);
+      for (std::size_t j = 0; j < 8 && 8 * g + j < width; ++j) {
+        const auto v = static_cast<std::uint8_t>(block >> (56 - 8 * j));
+        std::uint8_t* column = &band[start + (8 * g + j) * perColumn];
+        column[b] = msbFirst ? v : kReversed[v];
+        if (perColumn == 6) column[b + 3] = column[b];
       }
-      bytes[b] = v;
-    }
-    for (std::uint8_t v : bytes) Send(v);
-    if (job.dotSize != 1) {
-      for (std::uint8_t v : bytes) Send(v);
     }
   }
   if (job.type == 'E') {
-    Send(0x0A);
+    band.push_back(0x0A);
   } else if (job.type == 'N') {
-    Send(0x0A);
-    Send(0x0D);
+    band.insert(band.end(), {0x0A, 0x0D});
   } else {
-    Send(0x0D);
-    Send(0x0A);
+    band.insert(band.end(), {0x0D, 0x0A});
   }
+  platform::PrinterBytes(band.data(), band.size());
 }
 
 void VGAHardCopy(std::uint8_t type, std::uint16_t xL, std::uint16_t xR, std::uint16_t yH,
@@ -123,7 +173,8 @@ void VGAHardCopy(std::uint8_t type, std::uint16_t xL, std::uint16_t xR, std::uin
       if (key == 'E' || key == 'e') break;
     }
     if (margin >= 1 && margin <= 131) {
-      for (int i = 0; i < margin; ++i) Send(0x20);
+      const std::vector<std::uint8_t> blanks(margin, 0x20);
+      platform::PrinterBytes(blanks.data(), blanks.size());
     }
     PrintBand(job, static_cast<std::uint16_t>(y));
     y += step;

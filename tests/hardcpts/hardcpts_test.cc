@@ -71,6 +71,52 @@ TEST_F(HardcopyTest, DriverCallSendsHeaderAndTwentyBandsMatchingTheScreen) {
   }
 }
 
+// One band as the dots read pixel by pixel: column by column, 24 dots from
+// the top (each pixel twice when the dots are doubled), the top dot in the
+// high bit for ESC/P and in the low bit otherwise.
+Bytes ReferenceColumns(const hardcpts::BandJob& job, int y0) {
+  Bytes out;
+  for (int x = job.xL; x <= job.xR; ++x) {
+    Bytes column;
+    for (int b = 0; b < 3; ++b) {
+      int v = 0;
+      for (int k = 0; k < 8; ++k) {
+        const int dot = 8 * b + k;
+        const int y = y0 + (job.dotSize == 1 ? dot : dot / 2);
+        if (x < 640 && y < 480 && platform::ReadPixel(x, y) != 0)
+          v |= job.type == 'E' ? 0x80 >> k : 1 << k;
+      }
+      column.push_back(static_cast<char>(v));
+    }
+    out += job.dotSize == 1 ? column : column + column;
+  }
+  return out;
+}
+
+TEST_F(HardcopyTest, BandsMatchTheScreenPixelByPixel) {
+  PatternScreen();
+  struct Case {
+    std::uint16_t xL, xR, y0;
+  };
+  const Case cases[] = {{0, 639, 0},   {150, 640, 460}, {1, 8, 477}, {630, 700, 13},
+                        {700, 705, 0}, {0, 0, 479},     {5, 5, 480}};
+  for (std::uint8_t type : {'E', 'N', 'X'}) {
+    for (std::uint16_t dotSize : {1, 2}) {
+      for (const Case& c : cases) {
+        const hardcpts::BandJob job{type, c.xL, c.xR, 39, dotSize};
+        out.clear();
+        hardcpts::PrintBand(job, c.y0);
+        const std::size_t command = type == 'E' ? 5 : 6;
+        const std::size_t end = type == 'E' ? 1 : 2;
+        ASSERT_GT(out.size(), command + end);
+        EXPECT_EQ(out.substr(command, out.size() - command - end), ReferenceColumns(job, c.y0))
+            << "type " << type << " dots " << dotSize << " columns " << c.xL << "-" << c.xR
+            << " from row " << c.y0;
+      }
+    }
+  }
+}
+
 // A pixel of colour 7 in the band's second row of column xL, all else black.
 struct TypeCase {
   std::uint8_t type;

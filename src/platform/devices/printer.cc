@@ -156,6 +156,19 @@ void PrinterByte(std::uint8_t byte) {
   if (printer.pending.size() >= kMaxJob) WritePending();
 }
 
+void PrinterBytes(const std::uint8_t* bytes, std::size_t count) {
+  const char* text = reinterpret_cast<const char*>(bytes);
+  if (printer.memory) {
+    printer.memory->append(text, count);
+    return;
+  }
+  if (printer.failed || count == 0) return;
+  if (printer.fd < 0) Open();
+  if (printer.failed) return;
+  printer.pending.append(text, count);
+  if (printer.pending.size() >= kMaxJob) WritePending();
+}
+
 void PrinterFlush() {
   WritePending();
 }

@@ -14,12 +14,15 @@
 // that share a printer file never mix.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace platform {
 
 void PrinterByte(std::uint8_t byte);
+// `count` bytes at once, as PrinterByte would take them one by one.
+void PrinterBytes(const std::uint8_t* bytes, std::size_t count);
 // The job's bytes leave (after each hardcopy, line feed and form feed).
 void PrinterFlush();
 // For tests and fuzzing: bytes are appended to `sink` instead (null: the target again).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -154,6 +155,17 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
 int ReadPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
   return screen.pixels[y * kScreenWidth + x];
+}
+
+void ReadPixelRow(int y, int x0, int count, std::uint8_t* out) {
+  if (count <= 0) return;
+  std::memset(out, 0, static_cast<std::size_t>(count));
+  if (y < 0 || y >= kScreenHeight) return;
+  const long from = std::max<long>(x0, 0);
+  const long to = std::min<long>(long{x0} + count, kScreenWidth);
+  if (from < to)
+    std::memcpy(out + (from - x0), &screen.pixels[y * kScreenWidth + from],
+                static_cast<std::size_t>(to - from));
 }
 
 }  // namespace platform

@@ -36,6 +36,9 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour);
 void DrawEllipse(int x, int y, int rx, int ry, int colour);
 // The colour of a pixel; 0 outside the screen.
 int ReadPixel(int x, int y);
+// The colours of `count` pixels of row y from column x0 on, into `out`; 0
+// for those outside the screen.
+void ReadPixelRow(int y, int x0, int count, std::uint8_t* out);
 
 // Leaves graphics for the start mode, if it was set; the run's end does it.
 void RestoreStartMode();

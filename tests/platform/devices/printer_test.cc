@@ -52,6 +52,7 @@ TEST_F(PrinterTest, FileIsAppendedToAndCreated) {
 
 TEST_F(PrinterTest, NothingIsOpenedWithoutAByte) {
   Target(dir + "/never.prn");
+  platform::PrinterBytes(nullptr, 0);
   platform::PrinterFlush();
   platform::PrinterClose();
   EXPECT_NE(access((dir + "/never.prn").c_str(), F_OK), 0);
@@ -136,6 +137,38 @@ TEST_F(PrinterTest, MemorySinkTakesTheBytesInstead) {
   platform::PrinterClose();
   EXPECT_EQ(memory, "23");
   EXPECT_EQ(testsupport::ReadFile(file), "14");
+}
+
+TEST_F(PrinterTest, BlocksAndSingleBytesKeepTheirOrder) {
+  const std::string many = Many();
+  const auto block = [](const std::string& bytes) {
+    platform::PrinterBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  };
+  const auto sendMixed = [&] {
+    Send("a");
+    block(many);
+    block("");
+    Send("bc");
+    block(std::string(4095, 'x'));
+    Send("d");
+    block("ef");
+    platform::PrinterFlush();
+  };
+  const std::string expected = "a" + many + "bc" + std::string(4095, 'x') + "def";
+  for (const std::string& target : {dir + "/mixed.prn", "|cat > '" + dir + "/piped.prn'"}) {
+    platform::ResetPrinter();
+    Target(target);
+    sendMixed();
+    platform::PrinterClose();
+  }
+  EXPECT_EQ(testsupport::ReadFile(dir + "/mixed.prn"), expected);
+  EXPECT_EQ(testsupport::ReadFile(dir + "/piped.prn"), expected);
+
+  std::string memory;
+  platform::PrinterToMemory(&memory);
+  sendMixed();
+  platform::PrinterToMemory(nullptr);
+  EXPECT_EQ(memory, expected);
 }
 
 }  // namespace

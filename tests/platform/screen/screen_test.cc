@@ -254,6 +254,29 @@ TEST_F(ScreenTest, PixelsAndColours) {
   EXPECT_EQ(platform::kPalette[14], (std::array<std::uint8_t, 3>{255, 255, 85}));
 }
 
+TEST_F(ScreenTest, PixelRowsAreReadPixelsWithZeroOutside) {
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) platform::PlotPixel(x, y, (x + 3 * y) % 16);
+  struct Case {
+    int y, x0, count;
+  };
+  for (const Case c : {Case{0, 0, 640},
+                       {479, -5, 20},
+                       {7, 630, 30},
+                       {-1, 0, 8},
+                       {480, 10, 8},
+                       {3, 700, 4},
+                       {3, -700, 1400},
+                       {3, 100, 0}}) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(c.count) + 1, 99);
+    platform::ReadPixelRow(c.y, c.x0, c.count, row.data());
+    for (int i = 0; i < c.count; ++i)
+      ASSERT_EQ(row[static_cast<std::size_t>(i)], platform::ReadPixel(c.x0 + i, c.y))
+          << "row " << c.y << " from " << c.x0 << " pixel " << i;
+    EXPECT_EQ(row.back(), 99) << "row " << c.y << " from " << c.x0;
+  }
+}
+
 TEST_F(ScreenTest, GraphicsModeClearsAndHomesTheConsole) {
   EXPECT_EQ(platform::screen.lineStyle, 0xFFFF);
   platform::screen.pixels.fill(12);
