@@ -13,6 +13,15 @@ include("${_root}/cmake/Modules/Platform/Emscripten.cmake")
 
 # Debian installs acorn and the other modules the linker loads under
 # /usr/share/nodejs; a node that is not Debian's looks there only when told.
-set(ZENTAVIO_NODE_PATH /usr/share/nodejs CACHE PATH "Where the linker's JavaScript modules are")
+if(NOT ZENTAVIO_NODE_PATH)
+  set(_modules /usr/share/nodejs)
+  execute_process(COMMAND dpkg -L node-acorn OUTPUT_VARIABLE _files ERROR_QUIET)
+  string(REGEX MATCH "[^\n]*/acorn/package.json" _acorn "${_files}")
+  if(_acorn)
+    get_filename_component(_modules "${_acorn}" DIRECTORY)
+    get_filename_component(_modules "${_modules}" DIRECTORY)
+  endif()
+  set(ZENTAVIO_NODE_PATH ${_modules} CACHE PATH "Where the linker's JavaScript modules are")
+endif()
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK
              "${CMAKE_COMMAND} -E env NODE_PATH=${ZENTAVIO_NODE_PATH}")

@@ -19,8 +19,11 @@ jobs=${CROSS_JOBS:-$(nproc)}
 limit=${CROSS_TIMEOUT:-120}
 here=$top/tools/cross-check
 
-# Debian's emscripten loads acorn and its other modules from there.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# Debian's emscripten loads acorn and its other modules from where Debian's
+# node packages are.
+acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn/package.json$' || true)
+modules=$(dirname "$(dirname "${acorn:-/usr/share/nodejs/acorn/package.json}")")
+export NODE_PATH=$modules${NODE_PATH:+:$NODE_PATH}
 
 build() {
   local dir=$1
