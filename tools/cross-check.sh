@@ -8,14 +8,16 @@
 # its output. The runs: every data file of examples/, of the fuzzing corpora
 # and regressions, and those the test suite writes (kept in
 # NATIVE_BUILD/test-data when the suite runs with ZENTAVIO_TEST_DATA set;
-# run-tests.sh does that). Exits 1 listing each differing file.
+# run-tests.sh does that), each once as it is and once with the statistics
+# and their report. Exits 1 listing each differing file.
 #
-# Settings: CROSS_JOBS (parallel runs, default the number of processors),
-# CROSS_TIMEOUT (seconds one run may take, default 120).
+# Settings: CROSS_JOBS (parallel runs and build jobs, default 2),
+# CROSS_TIMEOUT (seconds one run may take, default 120), CROSS_KEEP (a
+# directory to keep the runs in when they differ).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$(realpath -m "${1:-$top/build}")
-jobs=${CROSS_JOBS:-$(nproc)}
+jobs=${CROSS_JOBS:-2}
 limit=${CROSS_TIMEOUT:-120}
 here=$top/tools/cross-check
 
@@ -55,6 +57,8 @@ EOF
 
 # Cases, one a line: name, program, argument, what it is; a zentavio case's
 # data file is inputs/NAME/ARGUMENT. The title shows the file's time: all copies get one.
+# Each data file runs twice: as it is, and with the statistics and their report
+# (NAME.stats).
 cases=$work/cases
 : >"$cases"
 add_data() {
@@ -64,6 +68,7 @@ add_data() {
   cp "$file" "$work/inputs/$name/$base"
   touch -d '2024-03-05 14:07:00' "$work/inputs/$name/$base"
   printf '%s\tzentavio\t%s\t%s\n' "$name" "$base" "${file#"$top"/}" >>"$cases"
+  printf '%s.stats\tzentavio\t%s\t%s, statistics\n' "$name" "$base" "${file#"$top"/}" >>"$cases"
 }
 n=0
 for file in "$top"/examples/*.dat "$top"/tests/fuzz/corpus/*/* "$top"/tests/fuzz/regressions/*/* \
@@ -94,7 +99,10 @@ set -uo pipefail
 work=$1 limit=$2 here=$3 platform=$4 runner=$5 name=$6 program=$7 arg=$8
 out=$work/out/$platform/$name
 mkdir -p "$out/cwd"
-[ -d "$work/inputs/$name" ] && cp -p "$work/inputs/$name"/* "$out/cwd/" 2>/dev/null
+input=$work/inputs/${name%.stats}
+[ -d "$input" ] && cp -p "$input"/* "$out/cwd/" 2>/dev/null
+settings=()
+case $name in *.stats) settings=(ZENTAVIO_STATS=on ZENTAVIO_REPORT="$out/report") ;; esac
 read -r -a start <<<"$runner"
 last=${start[${#start[@]}-1]}
 unset 'start[${#start[@]}-1]'
@@ -106,7 +114,7 @@ args=()
 [ -n "$arg" ] && args=("$arg")
 cd "$out/cwd"
 printf H | env -i PATH="$PATH" TZ=UTC LANG=C ZENTAVIO_BEEP=off ZENTAVIO_DISPLAY=none \
-  ZENTAVIO_SCREEN="$out/screen.png" ZENTAVIO_PRINTER="$out/printer" \
+  ZENTAVIO_SCREEN="$out/screen.png" ZENTAVIO_PRINTER="$out/printer" "${settings[@]}" \
   timeout "$limit" "${start[@]}" "$binary" "${args[@]}" >"$out/stdout" 2>"$out/stderr"
 echo $? >"$out/status"
 # What the run left: the screen image as its pixels, and no files of its
@@ -130,6 +138,7 @@ while IFS=$'\t' read -r platform runner; do
 done <"$work/platforms" | xargs -0 -n 5 -P "$jobs" "$work/run-one" "$work" "$limit" "$here"
 
 failed=0
+reports=0
 while IFS=$'\t' read -r name _ _ what; do
   ref=$work/out/native/$name
   if [ "$(cat "$ref/status")" = 124 ]; then
@@ -151,6 +160,18 @@ while IFS=$'\t' read -r name _ _ what; do
         fi
       fi
     done
+    # The report's figures in 17 digits come from each platform's own libm
+    # (glibc or musl): a difference there is shown, and does not fail.
+    if [ -e "$ref/report" ] || [ -e "$other/report" ]; then
+      if [ ! -e "$ref/report" ] || [ ! -e "$other/report" ]; then
+        echo "cross-check: $name ($what): report missing on one side, $platform" >&2
+        failed=1
+      elif ! cmp -s "$ref/report" "$other/report"; then
+        reports=$((reports + 1))
+        echo "cross-check: warning: $name ($what): report differs on $platform:" \
+          "$(diff "$ref/report" "$other/report" | grep -c '^>') lines" >&2
+      fi
+    fi
   done
 done <"$cases"
 
@@ -159,4 +180,5 @@ if [ $failed -ne 0 ]; then
   echo "cross-check: FAILED: the processors differ" >&2
   exit 1
 fi
-echo "cross-check: all $total cases the same on native, aarch64 and wasm32"
+echo "cross-check: all $total cases the same on native, aarch64 and wasm32" \
+  "($reports statistics reports with other last digits)"
