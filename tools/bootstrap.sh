@@ -12,7 +12,7 @@ packages=(
   file man-db
   # exact-arithmetic reference and the other processors
   libmpfr-dev qemu-user-static g++-aarch64-linux-gnu
-  libpng-dev:arm64 zlib1g-dev:arm64 libsdl2-dev:arm64
+  libpng-dev:arm64 zlib1g-dev:arm64 libsdl2-dev:arm64 libsixel-dev:arm64
   emscripten node-acorn
   # terminal images
   libsixel-dev libsixel-bin xterm
