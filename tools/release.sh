@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# release.sh [--host]: builds a Release, makes the Debian package in out/,
-# and proves it: the package is installed into a clean Debian root made by
-# debootstrap (its dependencies come from the Debian archive), the installed
-# programs must give the same bytes as the build tree's, and the package must
-# remove cleanly. Where no clean root can be made, or with --host, the same
-# checks run on this machine (apt-get install, then dpkg -r).
+# release.sh [--host] [--twice]: builds the Debian package with
+# dpkg-buildpackage (debian/) into out/, and proves it:
+# - lintian finds no error and no warning (pedantic and information tags
+#   are shown);
+# - hardening-check says yes on every line for every installed program;
+# - with --twice, a second build of the same tree gives identical .deb files;
+# - in a clean Debian root made by debootstrap (its dependencies come from
+#   the Debian archive) the package installs without SDL, the installed
+#   programs give the same bytes as the build tree's, a headless run from
+#   each installed example writes its screen image, the manual pages show;
+#   then, with SDL, the window test runs against the installed program; and
+#   the package removes cleanly.
+# Where no clean root can be made, or with --host, the same checks run on
+# this machine (apt-get install, then dpkg -r), but for the one without SDL.
 #
 # Settings: ZENTAVIO_RELEASE_BUILD (build directory, default build-release),
 # ZENTAVIO_DEBIAN_MIRROR (default: the first Debian archive in this machine's
 # apt sources),
-# ZENTAVIO_DEBROOT_CACHE (the clean root is made once and kept here as a tar).
+# ZENTAVIO_DEBROOT_CACHE (the clean root is made once and kept here as a tar),
+# DEB_BUILD_OPTIONS (default parallel=N for N processors; its parallel=N
+# also sets the jobs of the window test's build).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZENTAVIO_RELEASE_BUILD:-$top/build-release}
@@ -22,8 +32,14 @@ apt_mirror() {
 }
 mirror=${ZENTAVIO_DEBIAN_MIRROR:-$(apt_mirror)}
 cache=${ZENTAVIO_DEBROOT_CACHE:-/var/cache/zentavio-release}
-method=chroot
-[ "${1:-}" = "--host" ] && method=host
+method=chroot twice=0
+for arg in "$@"; do
+  case $arg in
+    --host) method=host ;;
+    --twice) twice=1 ;;
+    *) printf 'usage: release.sh [--host] [--twice]\n' >&2; exit 2 ;;
+  esac
+done
 
 say() { printf 'release: %s\n' "$*"; }
 fail() {
@@ -33,21 +49,127 @@ fail() {
 [ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
 
 bash "$top/tools/bootstrap.sh"
-bash "$top/tools/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DZENTAVIO_TESTS=OFF -DZENTAVIO_FUZZ=OFF
-mkdir -p "$dist"
-rm -f "$dist"/zentavio_*.deb
-(cd "$build" && cpack -G DEB -B "$dist" >/dev/null)
-rm -rf "$dist/_CPack_Packages"
-deb=$(ls "$dist"/zentavio_*.deb)
-say "package $deb"
-dpkg-deb --field "$deb" Package Version Depends | sed 's/^/release:   /'
+version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
+jobs=$(printf '%s' "${DEB_BUILD_OPTIONS:-}" | grep -o 'parallel=[0-9]*' | cut -d= -f2 || true)
+jobs=${jobs:-$(nproc)}
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$jobs}
 
-# What the installed programs must give: the build tree's own output.
+# The source tree as it stands (tracked and new files, not what git ignores),
+# copied to DIR.
+copy_source() {
+  local dir=$1
+  mkdir -p "$dir"
+  if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$top" && git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+      tar --null -T - -cf -) | tar -C "$dir" -xf -
+  else
+    tar -C "$top" --exclude=./.git --exclude='./build*' --exclude=./out -cf - . | tar -C "$dir" -xf -
+  fi
+}
+
+# package DIR: the packages built from a fresh copy of the tree, in DIR.
+package() {
+  local dir=$1
+  rm -rf "$dir"
+  copy_source "$dir/zentavio-$version"
+  say "dpkg-buildpackage in $dir (log: $dir/build.log)"
+  (cd "$dir/zentavio-$version" && dpkg-buildpackage -us -uc -b) >"$dir/build.log" 2>&1 ||
+    { tail -n 30 "$dir/build.log" >&2; fail "dpkg-buildpackage"; }
+}
+
+package "$build"
+src=$build/zentavio-$version
+changes=zentavio_${version}_$arch.changes
+mkdir -p "$dist"
+rm -f "$dist"/zentavio_* "$dist"/zentavio-dbgsym_*
+(cd "$build" && cp $(sed -n '/^Files:/,/^[^ ]/s/^ .* \([^ ]*\)$/\1/p' "$changes") "$changes" "$dist/")
+deb=$dist/zentavio_${version}_$arch.deb
+say "package $deb"
+dpkg-deb --field "$deb" Package Version Depends Recommends | sed 's/^/release:   /'
+
+if [ "$twice" = 1 ]; then
+  # Another directory too, so the build path does not leak into the packages.
+  package "$build-again"
+  for f in "$build"/*.deb; do
+    cmp "$f" "$build-again/$(basename "$f")" || fail "a second build gives another $(basename "$f")"
+  done
+  say "a second build in another directory gives identical packages"
+fi
+
+lintian --pedantic --display-info --fail-on error,warning "$dist/$changes" | sed 's/^/release: lintian: /' ||
+  fail "lintian reports errors or warnings"
+say "lintian: no error, no warning"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+dpkg-deb -x "$deb" "$work/unpacked"
+obj=$src/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
+# C runtime start files without the IBT/SHSTK marking leave it off every
+# program linked with them (as in Debian 12), whatever its own objects say.
+cet_runtime=1
+grep -q 'x86 feature: IBT, SHSTK' <<<"$(readelf -n "$(cc -print-file-name=Scrt1.o)" 2>/dev/null)" || cet_runtime=0
+# hardened PROGRAM BUILT: hardening-check on the installed PROGRAM, and the
+# flags every compilation unit of BUILT (its unstripped build) was made with.
+hardened() {
+  local program=$1 built=$2 report name producers
+  name=$(basename "$program")
+  report=$(hardening-check "$program" 2>&1 || true)
+  printf '%s\n' "$report" | tail -n +2 | sed "s/^ */release:   $name: /"
+  for want in 'Position Independent Executable: yes' 'Stack protected: yes' \
+    'Read-only relocations: yes' 'Immediate binding: yes'; do
+    grep -qF " $want" <<<"$report" || fail "hardening-check: $name: not '$want'"
+  done
+  # "unknown" only where the program has nothing to protect: no fortifiable
+  # call, no stack frame large enough to need probing.
+  grep -Eq ' Fortify Source functions: (yes|unknown, no protectable libc functions used)' <<<"$report" ||
+    fail "hardening-check: $name: fortify"
+  grep -Eq ' Stack clash protection: (yes|unknown, no -fstack-clash-protection instructions found)' <<<"$report" ||
+    fail "hardening-check: $name: stack clash protection"
+  if ! grep -q ' Control flow integrity: yes' <<<"$report"; then
+    [ "$cet_runtime" = 0 ] || fail "hardening-check: $name: control flow integrity"
+  fi
+  local cf=.
+  case $arch in amd64 | i386) cf=-fcf-protection ;; esac
+  producers=$(readelf --debug-dump=info "$built" 2>/dev/null | grep 'DW_AT_producer' || true)
+  [ -n "$producers" ] || fail "$name: no compilation unit in the debug information of $built"
+  if [ -n "$(awk -v cf="$cf" '!(/-fstack-protector-strong/ && /-fstack-clash-protection/ && index($0, cf))' \
+    <<<"$producers")" ]; then
+    fail "$name: a compilation unit without the stack protector, stack-clash or branch protection"
+  fi
+}
+for program in "$work/unpacked/usr/bin"/*; do
+  built=$(find "$obj/src" -type f -name "$(basename "$program")" -perm -u+x | head -n 1)
+  [ -n "$built" ] || fail "no build of $(basename "$program") in $obj"
+  hardened "$program" "$built"
+done
+# The preprocessor's flags (the fortified functions) reach every compiler run.
+compiles=$(grep -E '/(c\+\+|g\+\+|cc|gcc) .* -c ' "$build/build.log" || true)
+[ -n "$compiles" ] || fail "no compiler run in $build/build.log"
+if grep -qv -e '-D_FORTIFY_SOURCE=[1-9]' <<<"$compiles"; then
+  fail "a compiler run without _FORTIFY_SOURCE (see $build/build.log)"
+fi
+[ "$cet_runtime" = 1 ] || say "control flow integrity: the C library's start files here carry no IBT/SHSTK marking, so no program linked with them can"
+say "hardened: $(ls "$work/unpacked/usr/bin" | tr '\n' ' ')"
+
+# The window test, against the installed program: the test build's own
+# zentavio is replaced by a link to /usr/bin/zentavio, and its examples by
+# the installed ones.
+say "building the window test"
+tests=$build/tests
+cmake -S "$src" -B "$tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTAVIO_FUZZ=OFF >"$tests.log" 2>&1 &&
+  cmake --build "$tests" -j "$jobs" --target zentavio_test >>"$tests.log" 2>&1 ||
+  { tail -n 30 "$tests.log" >&2; fail "building the window test"; }
+rm -f "$tests/src/zentavio/zentavio" "$tests/src/zentagen/zentagen"
+ln -s /usr/bin/zentavio "$tests/src/zentavio/zentavio"
+ln -s /usr/bin/zentagen "$tests/src/zentagen/zentagen"
+
+# What the installed programs must give: the build tree's own output.
 mkdir -p "$work/expect" "$work/check"
 cp "$deb" "$work/check/zentavio.deb"
-cp -p "$top/examples/usage.dat" "$work/check/usage.dat" 2>/dev/null || true
+cp "$tests/tests/zentavio_test" "$work/check/zentavio_test"
+cp -p "$top/examples/usage.dat" "$work/check/usage.dat"
 cat >"$work/check/run.sh" <<'EOF'
 # run.sh BINDIR OUTDIR: the checked runs, each output into a file of OUTDIR.
 bin=$1 out=$2 here=$(dirname "$0")
@@ -60,26 +182,52 @@ echo $? >usage.status
 echo $? >h.status
 "$bin/zentagen" 27 >gen27.out 2>&1 </dev/null
 echo $? >gen27.status
-if [ -f "$here/usage.dat" ]; then
-  # The name as typed shows in the title: the same relative name in both places.
-  (cd "$here" && printf 'Hx' | ZENTAVIO_SCREEN="$out/usage.png" ZENTAVIO_PRINTER="$out/usage.prn" \
-    "$bin/zentavio" usage.dat >"$out/sample.out" 2>"$out/sample.err")
-  echo $? >sample.status
-fi
+# The name as typed shows in the title: the same relative name in both places.
+(cd "$here" && printf 'Hx' | ZENTAVIO_SCREEN="$out/usage.png" ZENTAVIO_PRINTER="$out/usage.prn" \
+  "$bin/zentavio" usage.dat >"$out/sample.out" 2>"$out/sample.err")
+echo $? >sample.status
 exit 0
 EOF
-# The two programs live in separate build directories.
+cat >"$work/check/installed.sh" <<'EOF'
+# installed.sh: what a user finds after installing: a headless run from each
+# installed example writes its screen image, and the manual pages show.
+set -e
+examples=/usr/share/doc/zentavio/examples
+scratch=$(mktemp -d)
+for example in usage.dat sample200.dat; do
+  test -f "$examples/$example" || { echo "no $examples/$example"; exit 1; }
+  (cd "$scratch" && ZENTAVIO_DISPLAY=none ZENTAVIO_BEEP=off ZENTAVIO_SCREEN="$scratch/$example.png" \
+    zentavio "$examples/$example" >/dev/null 2>&1 </dev/null) || { echo "zentavio $example failed"; exit 1; }
+  # A PNG of 640x480.
+  [ "$(head -c 24 "$scratch/$example.png" | od -An -tx1 | tr -d ' \n')" = \
+    89504e470d0a1a0a0000000d4948445200000280000001e0 ] || { echo "no 640x480 PNG from $example"; exit 1; }
+done
+test -f /usr/share/doc/zentavio/README.md && test -f /usr/share/doc/zentavio/copyright
+for page in zentavio zentagen; do
+  man -P cat "$page" 2>/dev/null | grep -q "^NAME" || { echo "man $page shows nothing"; exit 1; }
+done
+rm -rf "$scratch"
+EOF
+cat >"$work/check/window.sh" <<'EOF'
+# window.sh: the window test against the installed program; none skipped.
+log=$(mktemp)
+"$(dirname "$0")/zentavio_test" --gtest_filter='*WindowHardcopyTest*:*WindowEndToEndTest*' >"$log" 2>&1
+status=$?
+if [ $status -ne 0 ] || grep -q '^\[  SKIPPED \]' "$log" || ! grep -q '^\[  PASSED  \] [1-9]' "$log"; then
+  cat "$log"
+  exit 1
+fi
+grep '^\[  PASSED  \]' "$log"
+EOF
 mkdir -p "$work/bin"
-ln -s "$build/src/zentavio/zentavio" "$work/bin/zentavio"
-ln -s "$build/src/zentagen/zentagen" "$work/bin/zentagen"
+ln -s "$src/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/src/zentavio/zentavio" "$work/bin/zentavio"
+ln -s "$src/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/src/zentagen/zentagen" "$work/bin/zentagen"
 bash "$work/check/run.sh" "$work/bin" "$work/expect"
 [ "$(cat "$work/expect/usage.status")" = 0 ] || fail "the build's zentavio gives status $(cat "$work/expect/usage.status") for no argument"
 grep -q 'How To Use : Zentavio DataFileName' "$work/expect/usage.out" || fail "the build's zentavio shows no usage text"
-if [ -f "$work/check/usage.dat" ]; then
-  [ "$(cat "$work/expect/sample.status")" = 0 ] || fail "the build's zentavio cannot draw the usage sample"
-  [ -s "$work/expect/usage.png" ] || fail "the build's zentavio wrote no screen image"
-  [ "$(stat -c %s "$work/expect/usage.prn")" = 29749 ] || fail "the build's hardcopy is not 29749 bytes"
-fi
+[ "$(cat "$work/expect/sample.status")" = 0 ] || fail "the build's zentavio cannot draw the usage sample"
+[ -s "$work/expect/usage.png" ] || fail "the build's zentavio wrote no screen image"
+[ "$(stat -c %s "$work/expect/usage.prn")" = 29749 ] || fail "the build's hardcopy is not 29749 bytes"
 
 compare() {  # compare OUTDIR: the installed programs' outputs against the build's.
   local got=$1 f
@@ -114,19 +262,38 @@ in_chroot() {
   mount -t proc proc "$root/proc" 2>/dev/null && trap 'umount "$work/root/proc" 2>/dev/null || true; rm -rf "$work"' EXIT
   cp -a "$work/check" "$root/check"
   mkdir -p "$root/got"
+  # The window test's paths, as they were where it was built.
+  mkdir -p "$root$tests/src/zentavio" "$root$tests/src/zentagen" "$root$src"
+  cp -a "$tests/src/zentavio/zentavio" "$root$tests/src/zentavio/"
+  cp -a "$tests/src/zentagen/zentagen" "$root$tests/src/zentagen/"
+  ln -s /usr/share/doc/zentavio/examples "$root$src/examples"
   say "installing into a clean root"
   chroot "$root" /bin/sh -c '
     set -e
     export DEBIAN_FRONTEND=noninteractive
     apt="apt-get -y -qq -o Dpkg::Use-Pty=0"
     $apt update >/check/apt.log 2>&1 || { cat /check/apt.log; exit 1; }
+    before=$(dpkg-query -W -f="\${Package}\n" | wc -l)
     $apt install --no-install-recommends /check/zentavio.deb >/check/apt.log 2>&1 ||
       { cat /check/apt.log; exit 1; }
+    after=$(dpkg-query -W -f="\${Package}\n" | wc -l)
+    if dpkg-query -W -f="\${Status}\n" libsdl2-2.0-0 2>/dev/null | grep -q "ok installed"; then
+      echo "installing the package pulled SDL"; exit 1
+    fi
+    echo "release:   installed with $((after - before - 1)) other packages, without SDL"
     test -x /usr/bin/zentavio && test -x /usr/bin/zentagen
     test -f /usr/share/man/man1/zentavio.1.gz && test -f /usr/share/man/man1/zentagen.1.gz
     bash /check/run.sh /usr/bin /got
+    $apt install --no-install-recommends man-db >/check/apt.log 2>&1 || { cat /check/apt.log; exit 1; }
+    bash /check/installed.sh
+    echo "release:   headless runs from the installed examples wrote their screen images; man zentavio shows"
+    $apt install --no-install-recommends libsdl2-2.0-0 xvfb xauth xdotool imagemagick >/check/apt.log 2>&1 ||
+      { cat /check/apt.log; exit 1; }
+    bash /check/window.sh >/check/window.log || { cat /check/window.log; exit 1; }
+    sed "s/^/release:   window test with SDL: /" /check/window.log
     $apt remove zentavio >/check/apt.log 2>&1 || { cat /check/apt.log; exit 1; }
-    ! test -e /usr/bin/zentavio && ! test -e /usr/share/man/man1/zentavio.1.gz
+    test ! -e /usr/bin/zentavio && test ! -e /usr/share/man/man1/zentavio.1.gz
+    test ! -e /usr/share/doc/zentavio/examples/usage.dat
   ' || fail "install, run or removal in the clean root"
   compare "$root/got"
   say "removed cleanly; checked on a clean $(. "$root/etc/os-release" && echo "$PRETTY_NAME") root"
@@ -143,6 +310,8 @@ on_host() {
   mkdir -p "$work/got"
   bash "$work/check/run.sh" /usr/bin "$work/got"
   [ -f /usr/share/man/man1/zentavio.1.gz ] || fail "no manual page installed"
+  bash "$work/check/installed.sh" || fail "the installed examples or manual pages"
+  bash "$work/check/window.sh" | sed 's/^/release:   window test: /' || fail "the window test"
   dpkg -r zentavio >/dev/null || fail "dpkg -r"
   [ ! -e /usr/bin/zentavio ] || fail "/usr/bin/zentavio is still there after dpkg -r"
   compare "$work/got"
