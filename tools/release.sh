@@ -3,7 +3,9 @@
 # dpkg-buildpackage (debian/) into out/, and proves it:
 # - lintian finds no error and no warning (pedantic and information tags
 #   are shown);
-# - hardening-check says yes on every line for every installed program;
+# - hardening-check finds no protection missing in the installed programs,
+#   and their build's debug information shows every compilation unit built
+#   with the stack protector, stack-clash and branch protection;
 # - with --twice, a second build of the same tree gives identical .deb files;
 # - in a clean Debian root made by debootstrap (its dependencies come from
 #   the Debian archive) the package installs without SDL, the installed
@@ -69,11 +71,13 @@ copy_source() {
   fi
 }
 
-# package DIR: the packages built from a fresh copy of the tree, in DIR.
+# package DIR [OLD]: the packages built from a fresh copy of the tree, in
+# DIR; with OLD, the copy's files all dated OLD, as an old checkout's are.
 package() {
-  local dir=$1
+  local dir=$1 old=${2:-}
   rm -rf "$dir"
   copy_source "$dir/zentavio-$version"
+  [ -z "$old" ] || find "$dir/zentavio-$version" -exec touch -h -d "$old" {} +
   say "dpkg-buildpackage in $dir (log: $dir/build.log)"
   (cd "$dir/zentavio-$version" && dpkg-buildpackage -us -uc -b) >"$dir/build.log" 2>&1 ||
     { tail -n 30 "$dir/build.log" >&2; fail "dpkg-buildpackage"; }
@@ -90,12 +94,13 @@ say "package $deb"
 dpkg-deb --field "$deb" Package Version Depends Recommends | sed 's/^/release:   /'
 
 if [ "$twice" = 1 ]; then
-  # Another directory too, so the build path does not leak into the packages.
-  package "$build-again"
+  # Another directory and older file times too, so neither the build path
+  # nor the checkout's times leak into the packages.
+  package "$build-again" 2000-01-01
   for f in "$build"/*.deb; do
     cmp "$f" "$build-again/$(basename "$f")" || fail "a second build gives another $(basename "$f")"
   done
-  say "a second build in another directory gives identical packages"
+  say "a second build, elsewhere and from older files, gives identical packages"
 fi
 
 lintian --pedantic --display-info --fail-on error,warning "$dist/$changes" | sed 's/^/release: lintian: /' ||
