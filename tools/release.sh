@@ -75,7 +75,7 @@ copy_source() {
 # DIR; with OLD, the copy's files all dated OLD, as an old checkout's are.
 package() {
   local dir=$1 old=${2:-}
-  rm -rf "$dir"
+  rm -rf "$dir/zentavio-$version" "$dir"/zentavio_* "$dir"/zentavio-dbgsym_*
   copy_source "$dir/zentavio-$version"
   [ -z "$old" ] || find "$dir/zentavio-$version" -exec touch -h -d "$old" {} +
   say "dpkg-buildpackage in $dir (log: $dir/build.log)"
@@ -163,6 +163,7 @@ say "hardened: $(ls "$work/unpacked/usr/bin" | tr '\n' ' ')"
 # the installed ones.
 say "building the window test"
 tests=$build/tests
+rm -rf "$tests"  # never build through the links of an earlier run
 cmake -S "$src" -B "$tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTAVIO_FUZZ=OFF >"$tests.log" 2>&1 &&
   cmake --build "$tests" -j "$jobs" --target zentavio_test >>"$tests.log" 2>&1 ||
   { tail -n 30 "$tests.log" >&2; fail "building the window test"; }
