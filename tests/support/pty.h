@@ -43,22 +43,26 @@ class PtyRun {
   bool SettingsAsBefore();
   bool Echoing();
 
+  // The bounds below only matter when something is broken: a loaded machine
+  // may take long for what should take a second.
+  static constexpr int kPatience = 60;
+
   // Reads until the output holds `text` `times` times; false when it does
   // not in time or the run ends without it.
-  bool WaitFor(std::string_view text, int times = 1, int seconds = 20);
+  bool WaitFor(std::string_view text, int times = 1, int seconds = kPatience);
   // Waits until the program has taken the terminal for its keys (no echo)
   // and has written nothing for a while: it is waiting for a key.
-  bool WaitingForKey(int seconds = 20);
+  bool WaitingForKey(int seconds = kPatience);
 
   void Type(std::string_view keys);
   void Signal(int sig);
   // Waits until the program has stopped (Ctrl-Z, SIGTSTP); false when it
   // has not in time.
-  bool WaitStopped(int seconds = 20);
+  bool WaitStopped(int seconds = kPatience);
 
   // The exit status, 128 + the signal for a run ended by one; -1 when the
   // run has not ended in time.
-  int Wait(int seconds = 20);
+  int Wait(int seconds = kPatience);
 
   // What the terminal showed, as it came.
   const std::string& Output() const { return output_; }

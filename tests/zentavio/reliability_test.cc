@@ -311,7 +311,8 @@ TEST_F(ReliabilityTest, BadSettingsAreWarnedAboutOnce) {
       {"ZENTAVIO_SCALE", "99999999999999999999",
        "is not a whole number from 1 to 16; the default is used"},
       {"ZENTAVIO_BEEP", "loud", "is not on or off; on is used"},
-      {"ZENTAVIO_DISPLAY", "off", "is not a display (auto, window, terminal, none): chosen as for auto"},
+      {"ZENTAVIO_DISPLAY", "off",
+       "is not a display (auto, window, terminal, none): chosen as for auto"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
@@ -376,10 +377,13 @@ TEST_F(ReliabilityTest, TheTitleLineShowsWhileTheDataFileIsStillComing) {
   options.dir = dir_;
   options.env = {"ZENTAVIO_ENCODING=sjis"};
   testsupport::PtyRun run({ZENTAVIO_BIN, "slow.dat"}, options);
-  EXPECT_TRUE(run.WaitFor("Zentavio  ", 1, 20))
+  // Nothing of the file has come yet, however long the run takes to start.
+  EXPECT_TRUE(run.WaitFor("Zentavio  "))
       << "no title line while the file is read: " << run.Output();
   ASSERT_EQ(write(writer, kBase.data(), kBase.size()), static_cast<ssize_t>(kBase.size()));
   close(writer);
+  // The listing's last line: the key loop comes next.
+  ASSERT_TRUE(run.WaitFor("  3 6.200E+1")) << run.Output();
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   run.Type("x");
   EXPECT_EQ(run.Wait(), 0) << run.Output();

@@ -239,16 +239,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, testing::ValuesIn(kEndingSig
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The reproducer as typed: the output's reader goes away after 10 bytes.
+// The data file is a pipe the test fills only once the reader is gone, so
+// the listing is written to a pipe nobody reads, however the machine
+// schedules the two.
 TEST(TerminalEndsTest, AReaderThatGoesAwayLeavesTheTerminalAsItWas) {
   if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   const std::string dir = testsupport::TempDir();
-  testsupport::WriteFile(dir + "/SAMPLE.DAT", kSample);
+  const std::string fifo = dir + "/SAMPLE.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
   testsupport::PtyOptions options;
   options.dir = dir;
   options.env = {"Z=" ZENTAVIO_BIN};
-  testsupport::PtyRun run(
-      {"/bin/sh", "-c", "{ \"$Z\" SAMPLE.DAT; echo status=$? >&2; } | head -c 10 >/dev/null"},
-      options);
+  // The reader's shell lets go of the pipe before it tells.
+  testsupport::PtyRun run({"/bin/sh", "-c",
+                           "{ \"$Z\" SAMPLE.DAT; echo status=$? >&2; } | "
+                           "{ head -c 10 >/dev/null; exec <&-; echo reader=gone >&2; }"},
+                          options);
+  ASSERT_TRUE(run.WaitFor("reader=gone")) << run.Output();
+  ASSERT_EQ(write(writer, kSample.data(), kSample.size()), static_cast<ssize_t>(kSample.size()));
+  close(writer);
   EXPECT_EQ(run.Wait(), 0) << run.Output();
   EXPECT_NE(run.Output().find("status=141"), std::string::npos) << run.Output();
   EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "terminal settings not restored";
