@@ -1,5 +1,6 @@
 #include "support/pty.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/runtime/runtime.h"
@@ -125,13 +127,53 @@ bool PtyRun::WaitFor(std::string_view text, int times, int seconds) {
   return true;
 }
 
+namespace {
+
+// The state letter of /proc/PID/stat (R running or ready to run, S asleep,
+// ...) and the process group, or false when the process is gone.
+bool ProcessState(const char* pid, char& state, pid_t& group) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+  std::FILE* f = std::fopen(path, "r");
+  if (!f) return false;
+  char line[1024];
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  // The command name, in parentheses, may hold anything: the fields follow
+  // its last ')'.
+  const char* end = read ? std::strrchr(line, ')') : nullptr;
+  int ppid = 0;
+  return end && std::sscanf(end + 1, " %c %d %d", &state, &ppid, &group) == 3;
+}
+
+}  // namespace
+
+bool PtyRun::ForegroundAsleep() {
+  const pid_t group = tcgetpgrp(master_);
+  DIR* proc = group > 0 ? opendir("/proc") : nullptr;
+  if (!proc) return true;  // nothing to look at: the output's quiet decides
+  bool asleep = true;
+  while (dirent* e = readdir(proc)) {
+    char state = 0;
+    pid_t g = 0;
+    if (e->d_name[0] < '0' || e->d_name[0] > '9' || !ProcessState(e->d_name, state, g)) continue;
+    if (g == group && state != 'S' && state != 'Z') asleep = false;
+  }
+  closedir(proc);
+  return asleep;
+}
+
 bool PtyRun::WaitingForKey(int seconds) {
   auto deadline = Clock::now() + std::chrono::seconds(seconds);
   while (Clock::now() < deadline && !Ended()) {
     size_t size = output_.size();
     Pump(static_cast<int>(quiet_.count()));
     termios t;
-    if (output_.size() == size && tcgetattr(slave_, &t) == 0 && !(t.c_lflag & ECHO)) return true;
+    // Quiet output alone is no proof on a loaded machine: the program may
+    // still be at work, merely not given the processor.
+    if (output_.size() == size && tcgetattr(slave_, &t) == 0 && !(t.c_lflag & ECHO) &&
+        ForegroundAsleep())
+      return true;
   }
   return false;
 }

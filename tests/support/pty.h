@@ -50,8 +50,9 @@ class PtyRun {
   // Reads until the output holds `text` `times` times; false when it does
   // not in time or the run ends without it.
   bool WaitFor(std::string_view text, int times = 1, int seconds = kPatience);
-  // Waits until the program has taken the terminal for its keys (no echo)
-  // and has written nothing for a while: it is waiting for a key.
+  // Waits until the program has taken the terminal for its keys (no echo),
+  // has written nothing for a while and every process of the terminal's
+  // foreground is asleep: it is waiting for a key.
   bool WaitingForKey(int seconds = kPatience);
 
   void Type(std::string_view keys);
@@ -72,6 +73,7 @@ class PtyRun {
  private:
   int Count(std::string_view text) const;
   bool Ended();
+  bool ForegroundAsleep();
   bool Pump(int ms);
 
   int master_ = -1, slave_ = -1;

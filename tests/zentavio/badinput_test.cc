@@ -221,7 +221,6 @@ TEST_P(BadInputTest, GetsItsMessageAndLosesNothing) {
 
   testsupport::RunOptions options;
   options.dir = dir;
-  options.timeoutSeconds = 30;
   options.env = {{"ZENTAVIO_SCREEN", dir + "/screen.png"}, {"TZ", "UTC0"}};
   auto result = testsupport::Run({ZENTAVIO_BIN, arg}, options);
 

@@ -2,6 +2,7 @@
 // beep (through a sound driver that writes a file, and with no sound at all).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -100,11 +101,16 @@ long Milliseconds(Clock::duration d) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
+// Instant: the beep never waits, which a count of this thread's waits shows
+// whatever the machine's load (a clock would not).
 TEST(BeepTest, OffIsSilentAndInstant) {
   setenv("ZENTAVIO_BEEP", "off", 1);
-  auto start = Clock::now();
+  ibmscree::Beep();  // its code paged in: a page read would count as a wait
+  rusage before{}, after{};
+  ASSERT_EQ(getrusage(RUSAGE_THREAD, &before), 0);
   ibmscree::Beep();
-  EXPECT_LT(Milliseconds(Clock::now() - start), 150);
+  ASSERT_EQ(getrusage(RUSAGE_THREAD, &after), 0);
+  EXPECT_EQ(after.ru_nvcsw, before.ru_nvcsw) << "the beep waited";
 }
 
 TEST(BeepTest, ReturnsAfterTheTone) {

@@ -71,7 +71,6 @@ Outcome RunOn(const std::string& bytes, const std::string& keys = "") {
   utime((dir + "/a.dat").c_str(), &times);
   testsupport::RunOptions options;
   options.dir = dir;
-  options.timeoutSeconds = 20;
   options.input = keys;
   options.env = {{"TZ", "UTC"},
                  {"ZENTAVIO_SCREEN", dir + "/screen.png"},

@@ -149,7 +149,6 @@ TEST_F(ReliabilityTest, AnImageOnADeviceOrAFifoNeverRemovesIt) {
   // A FIFO nobody reads: a warning at once, no wait.
   ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
   options_.env = {{"ZENTAVIO_SCREEN", "fifo"}};
-  options_.timeoutSeconds = 30;
   RunResult r = Sh("exec $Z base.dat </dev/null", options_);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
@@ -200,7 +199,6 @@ TEST_F(ReliabilityTest, AStaleDisplayIsNoDisplay) {
     SCOPED_TRACE(c.name);
     unlink((dir_ + "/s.png").c_str());
     options_.env = {{"ZENTAVIO_DISPLAY", "auto"}, {"ZENTAVIO_SCREEN", "s.png"}};
-    options_.timeoutSeconds = 30;
     RunResult r = Sh(std::string(c.script) + " </dev/null", options_);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("[killed"), std::string::npos)
@@ -268,7 +266,6 @@ TEST_F(ReliabilityTest, APrinterFifoWithoutAReaderIsWarnedAbout) {
   ASSERT_EQ(mkfifo((dir_ + "/lp").c_str(), 0600), 0);
   options_.env = {{"ZENTAVIO_PRINTER", "lp"}};
   options_.input = "HLFx";
-  options_.timeoutSeconds = 30;
   RunResult r = Sh("exec $Z base.dat", options_);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "zentavio: printer: cannot open 'lp': no process reads the FIFO\n");

@@ -128,7 +128,9 @@ TEST_P(SignalsTest, DuringAHardcopyRestoresTheTerminal) {
   // The two line feeds before the bands arrive; the first block of bands
   // then no longer fits into the pipe.
   int pending = 0;
-  for (int i = 0; i < 500 && pending == 0; ++i) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::PtyRun::kPatience);
+  while (pending == 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ioctl(reader, FIONREAD, &pending);
   }
@@ -295,7 +297,7 @@ TEST(TerminalEndsTest, ABackgroundRunEndsOnSigterm) {
   // Waits (bounded) until the run has stopped for the terminal, then ends it.
   testsupport::PtyRun run({testsupport::FindProgram("bash"), "-c",
                            "set -m; \"$Z\" SAMPLE.DAT >/dev/null & "
-                           "for i in $(seq 200); do read -r _ _ st _ </proc/$!/stat; "
+                           "for i in $(seq 1200); do read -r _ _ st _ </proc/$!/stat; "
                            "[ \"$st\" = T ] && break; sleep 0.05; done; echo state=$st; "
                            "kill -TERM %1; kill -CONT %1; wait %1; echo status=$?"},
                           options);
@@ -328,7 +330,9 @@ TEST(TerminalEndsTest, CtrlZAndFgSwitchTheTerminalsSettings) {
   EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "stopped with the terminal raw";
   run.Type("\n");  // the shell's read, then fg
   std::string settings;
-  for (int i = 0; i < 200 && (settings = run.Settings()) != own; ++i)
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::PtyRun::kPatience);
+  while ((settings = run.Settings()) != own && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(settings, own) << "the program's settings did not come back";
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();

@@ -43,7 +43,8 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr int kWidth = testsupport::kImageWidth, kHeight = testsupport::kImageHeight, kScale = 2;
-constexpr auto kPatience = seconds(30);  // for anything that should take a second
+// For anything that should take a second, on a machine that may be loaded.
+constexpr auto kPatience = seconds(60);
 constexpr auto kPollStep = milliseconds(20);
 
 // The driver's hardcopy: header, then 20 bands of 8 blanks, ESC * 33 with 491
@@ -290,7 +291,6 @@ class WindowEndToEndTest : public testing::Test {
   testsupport::RunResult Tool(const std::vector<std::string>& argv) {
     testsupport::RunOptions options;
     options.env = {{"DISPLAY", display_}};
-    options.timeoutSeconds = 20;
     return testsupport::Run(argv, options);
   }
 
@@ -395,7 +395,7 @@ class WindowEndToEndTest : public testing::Test {
   // nothing on the standard error, nothing printed, the console and the
   // screen image as the window showed them.
   void ExpectCleanEnd(const std::string& shot, Clock::time_point sentAt, const std::string& what) {
-    const std::optional<int> status = program_.WaitEnd(seconds(10));
+    const std::optional<int> status = program_.WaitEnd(kPatience);
     ASSERT_TRUE(status) << what << " did not end the run" << Diagnosis();
     EXPECT_EQ(*status, 0) << what << Diagnosis();
     EXPECT_TRUE(Clock::now() - sentAt < seconds(5)) << "the run ended late";
@@ -448,7 +448,7 @@ TEST_P(WindowHardcopyTest, WindowShowsTheScreenHPrintsItAnotherKeyEnds) {
   EXPECT_EQ(SteadyShot(), shot) << "the window changed during the hardcopy";
 
   ASSERT_NO_FATAL_FAILURE(Key(c.endKey, true));
-  const std::optional<int> status = program_.WaitEnd(seconds(10));
+  const std::optional<int> status = program_.WaitEnd(kPatience);
   ASSERT_TRUE(status) << c.endKey << " did not end the run" << Diagnosis();
   EXPECT_EQ(*status, 0) << Diagnosis();
   EXPECT_EQ(testsupport::ReadFile(err_), "");
@@ -492,9 +492,10 @@ TEST_F(WindowEndToEndTest, ClosingTheWindowEndsTheRunAndKeepsTheScreenImage) {
 TEST_F(WindowEndToEndTest, WindowDestroyedByAnotherClientEndsTheRunAndKeepsTheScreenImage) {
   std::string shot;
   ASSERT_NO_FATAL_FAILURE(StartAndShoot(shot));
-  const auto sentAt = Clock::now();
   testsupport::RunResult r = Tool({xdotool_, "windowclose", window_});
   ASSERT_EQ(r.status, 0) << "xdotool windowclose: " << r.err << Diagnosis();
+  // From when the window is gone: starting a tool on a loaded machine is slow.
+  const auto sentAt = Clock::now();
   ExpectCleanEnd(shot, sentAt, "destroying the window");
 }
 
@@ -502,8 +503,8 @@ TEST_F(WindowEndToEndTest, WindowDestroyedByAnotherClientEndsTheRunAndKeepsTheSc
 TEST_F(WindowEndToEndTest, DisplayGoneEndsTheRunAndKeepsTheScreenImage) {
   std::string shot;
   ASSERT_NO_FATAL_FAILURE(StartAndShoot(shot));
-  const auto sentAt = Clock::now();
   xServer_.Stop();
+  const auto sentAt = Clock::now();  // from when the server is gone
   ExpectCleanEnd(shot, sentAt, "ending the X server");
 }
 

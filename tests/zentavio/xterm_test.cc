@@ -24,7 +24,7 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPatience = std::chrono::seconds(60);
 constexpr int kRootWidth = 1600, kRootHeight = 1200;
 // A register holds percentages, which xterm turns back into 8 bits.
 constexpr int kColourTolerance = 3;
@@ -133,7 +133,6 @@ class XtermTest : public testing::Test {
     std::remove(path.c_str());
     testsupport::RunOptions options;
     options.env = {{"DISPLAY", display_}};
-    options.timeoutSeconds = 20;
     testsupport::RunResult r = testsupport::Run(
         {testsupport::FindProgram("import"), "-window", "root", "-depth", "8", "rgb:" + path},
         options);

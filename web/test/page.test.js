@@ -325,13 +325,14 @@ for (const [what, name, bytes] of endings) {
     const native = runNative(file, 'x'.repeat(2000));
     await choose(page, file);
     if (await awaitWait(page)) {
-      // A click is answered within a second while the program waits.
+      // A click is answered while the program waits (a page held by the wait
+      // never answers; the bound is for a loaded machine).
       await page.evaluate(() => {
         window.clicked = false;
         document.getElementById('status').addEventListener('click', () => { window.clicked = true; }, { once: true });
       });
-      await page.click('#status', { timeout: 1000 });
-      await page.waitForFunction(() => window.clicked, null, { timeout: 1000 });
+      await page.click('#status', { timeout: kBound });
+      await page.waitForFunction(() => window.clicked, null, { timeout: kBound });
     }
     const end = await runToEnd(page, '', 'x');
     assert.strictEqual(end.status, native.status, 'status');

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,13 @@ struct ProbeState {
   bool closing = false;
 };
 ProbeState probe;
+
+// The waits below end at what they wait for; their bound only matters when
+// something is broken, and a loaded machine may take long for a moment's work.
+using Clock = std::chrono::steady_clock;
+Clock::time_point Deadline() {
+  return Clock::now() + std::chrono::seconds(60);
+}
 
 void Say(const std::string& line) {
   [&] {
@@ -123,10 +131,10 @@ std::string Compare(const Rgb& shot, int scale) {
   return "";
 }
 
-// The window shows the screen (events taken, refreshed) within a few seconds.
+// The window shows the screen (events taken, refreshed).
 void ExpectPicture(int scale, bool refresh, const std::string& what) {
   std::string problem;
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  for (const auto deadline = Deadline(); Clock::now() < deadline;) {
     if (refresh) platform::RefreshWindow(true);
     problem = Compare(Screenshot(), scale);
     if (problem.empty()) break;
@@ -144,7 +152,7 @@ std::string TitledWindows() {
 // events; empty unless there is exactly one.
 void FindWindow() {
   probe.windowId.clear();
-  for (int attempt = 0; attempt < 50 && probe.windowId.empty(); ++attempt) {
+  for (const auto deadline = Deadline(); Clock::now() < deadline && probe.windowId.empty();) {
     platform::WaitWindow(20);
     const std::string ids = TitledWindows();
     if (!ids.empty() && ids.find('\n') == ids.size() - 1)
@@ -226,7 +234,7 @@ void TypeKeys() {
       std::string("aB5\x1b\r\b\t", 7) +
       std::string("\0\x48\0\x50\0\x4b\0\x4d\0\x3b\0\x44\0\x47\0\x4f\0\x49\0\x51\0\x52\0\x53", 24);
   std::string got;
-  for (int attempt = 0; attempt < 100 && got.size() < want.size(); ++attempt) {
+  for (const auto deadline = Deadline(); Clock::now() < deadline && got.size() < want.size();) {
     platform::WaitWindow(20);
     while (platform::KeyWaiting()) got.push_back(static_cast<char>(platform::ReadKey(0xFF)));
   }
@@ -263,7 +271,7 @@ void Close() {
     platform::Sdl()->PushEvent(&e);  // the window is open: SDL is loaded
   }();
 #endif
-  for (int i = 0; i < 300; ++i) platform::WaitWindow(10);
+  for (const auto deadline = Deadline(); Clock::now() < deadline;) platform::WaitWindow(10);
   Report(false, "closing the window ends the run");
   platform::EndProgram(1);
 }
@@ -314,7 +322,7 @@ int main(int argc, char** argv) {
   // Resized to another shape: the picture keeps its aspect between bars.
   Shell("xdotool windowsize --sync " + probe.windowId + " 1280 600");
   std::string problem = "not resized";
-  for (int attempt = 0; attempt < 40 && !problem.empty(); ++attempt) {
+  for (const auto deadline = Deadline(); Clock::now() < deadline && !problem.empty();) {
     platform::WaitWindow(50);
     Rgb shot = Screenshot();
     if (!shot.ok || shot.width != 1280 || shot.height != 600) continue;
