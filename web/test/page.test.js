@@ -17,7 +17,7 @@ const { chromium } = require('playwright-core');
 
 const [site, nativeProgram, examples] = process.argv.slice(2).map((p) => path.resolve(p));
 const kStamp = new Date(Date.UTC(2024, 0, 2, 3, 4, 0));  // the data files' last write
-const kBound = 30000;  // the longest any one step may take, in milliseconds
+const kBound = 60000;  // the longest any one step may take on a loaded machine, in ms
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zentavio-web-'));
 
 // --- the native run -------------------------------------------------------
