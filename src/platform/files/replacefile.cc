@@ -80,8 +80,10 @@ bool WriteRegular(const std::string& path, mode_t mode, std::string_view bytes,
   }
   state.hasPending = 1;
   bool ok = fchmod(fd, mode) == 0 || (error = std::strerror(errno), false);
+  // No fsync: renaming a completely written file already leaves the old or
+  // the new file whatever happens to this process, and the file is output a
+  // run makes again; an fsync per run cost more than all the drawing.
   ok = ok && WriteAll(fd, bytes, error);
-  ok = ok && (fsync(fd) == 0 || (error = std::strerror(errno), false));
   if (close(fd) != 0 && ok) {
     error = std::strerror(errno);
     ok = false;
