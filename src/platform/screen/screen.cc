@@ -50,16 +50,39 @@ void EndOfRun() {
   WriteWhereOutputWent(image, PrinterDestination());
 }
 
-// Offset along the minor axis at step k of d steps for a minor extent of m:
+// The offset along the minor axis at step k of d steps for a minor extent of m:
 // k*m/d to the nearest integer; a tie goes toward the nearer end point (toward
 // the start at the middle step), so a line is the same from either end and
 // point-symmetric about its middle.
-long long MinorOffset(long long k, long long d, long long m) {
-  if (d == 0) return 0;
-  long long t = k * m;
-  long long q = t / d, r = t % d;
-  if (2 * r > d || (2 * r == d && 2 * k > d)) ++q;
-  return q;
+// Walked step by step: q and r are k*m/d's quotient and remainder, kept
+// without a division per pixel (m <= d, so one carry a step at most).
+struct MinorWalk {
+  long long q = 0, r = 0;
+};
+
+MinorWalk StartMinorWalk(long long k, long long d, long long m) {
+  if (d == 0) return {};
+  return {k * m / d, k * m % d};
+}
+
+void StepMinorWalk(MinorWalk& walk, long long d, long long m) {
+  walk.r += m;
+  if (walk.r >= d && d > 0) {
+    walk.r -= d;
+    ++walk.q;
+  }
+}
+
+long long MinorWalkOffset(const MinorWalk& walk, long long k, long long d) {
+  return walk.q + (2 * walk.r > d || (2 * walk.r == d && 2 * k > d));
+}
+
+// PlotPixel for a line's pixels, without the call.
+inline void PlotClipped(long long x, long long y, std::uint8_t value) {
+  PixelPlotted();
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+  screen.pixels[y * kScreenWidth + x] = value;
+  ScreenChanged();
 }
 
 }  // namespace
@@ -138,17 +161,15 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
     last = std::min(last, static_cast<long long>(y1));
   }
   const int ySign = dy < 0 ? -1 : 1;
-  for (long long k = first; k <= last; ++k) {
+  const long long minor = alongX ? ady : dx;
+  MinorWalk walk = StartMinorWalk(first, steps, minor);
+  const auto value = static_cast<std::uint8_t>(colour & 15);
+  for (long long k = first; k <= last; ++k, StepMinorWalk(walk, steps, minor)) {
     if (!((screen.lineStyle >> ((x1 + k) & 15)) & 1)) continue;
-    long long x, y;
-    if (alongX) {
-      x = x1 + k;
-      y = y1 + ySign * MinorOffset(k, steps, ady);
-    } else {
-      x = x1 + MinorOffset(k, steps, dx);
-      y = y1 + ySign * k;
-    }
-    PlotPixel(static_cast<int>(x), static_cast<int>(y), colour);
+    const long long offset = MinorWalkOffset(walk, k, steps);
+    const long long x = alongX ? x1 + k : x1 + offset;
+    const long long y = alongX ? y1 + ySign * offset : y1 + ySign * k;
+    PlotClipped(x, y, value);
   }
 }
 
