@@ -14,18 +14,10 @@ void PlotFour(int cx, int cy, long long x, long long y, int colour) {
   PlotPixel(xl, yt, colour);
 }
 
-}  // namespace
-
-void DrawEllipse(int x, int y, int rx, int ry, int colour) {
-  const long long a = std::llabs(rx), b = std::llabs(ry);
-  if (b == 0) {
-    // Flat: the midpoint steps would leave only the centre.
-    for (long long i = -a; i <= a; ++i) PlotPixel(static_cast<int>(x + i), y, colour);
-    return;
-  }
-  // Decision values times 4, so that the half steps stay integers; with radii
-  // of 16 bits they need more than 64 bits.
-  using Wide = __int128;
+// The midpoint steps, with decision values times 4 so that the half steps
+// stay integers; radii of 16 bits need more than 64 bits for them.
+template <class Wide>
+void Midpoint(int x, int y, long long a, long long b, int colour) {
   const Wide a2 = Wide{a} * a, b2 = Wide{b} * b;
   long long px = 0, py = b;
   // Region 1: the slope is below 1 in magnitude; x steps every time.
@@ -51,6 +43,25 @@ void DrawEllipse(int x, int y, int rx, int ry, int colour) {
       ++px;
       d += 4 * (2 * b2 * px - 2 * a2 * py + a2);
     }
+  }
+}
+
+// Below this, every decision value fits 64 bits with room to spare.
+constexpr long long kNarrowRadius = 1 << 13;
+
+}  // namespace
+
+void DrawEllipse(int x, int y, int rx, int ry, int colour) {
+  const long long a = std::llabs(rx), b = std::llabs(ry);
+  if (b == 0) {
+    // Flat: the midpoint steps would leave only the centre.
+    for (long long i = -a; i <= a; ++i) PlotPixel(static_cast<int>(x + i), y, colour);
+    return;
+  }
+  if (a < kNarrowRadius && b < kNarrowRadius) {
+    Midpoint<long long>(x, y, a, b, colour);
+  } else {
+    Midpoint<__int128>(x, y, a, b, colour);
   }
 }
 
