@@ -85,6 +85,22 @@ inline void PlotClipped(long long x, long long y, std::uint8_t value) {
   ScreenChanged();
 }
 
+// A line along a row or a column, from its step `first` to `last`, which
+// are on the screen already; `stride` is the step's distance in the frame
+// buffer. Only the fixed coordinate needs a look.
+void DrawStraight(int x1, int y1, long long first, long long last, long long stride, int colour) {
+  const bool shows = stride == 1 ? y1 >= 0 && y1 < kScreenHeight : x1 >= 0 && x1 < kScreenWidth;
+  const long long origin = static_cast<long long>(y1) * kScreenWidth + x1;
+  const auto value = static_cast<std::uint8_t>(colour & 15);
+  for (long long k = first; k <= last; ++k) {
+    if (!((screen.lineStyle >> ((x1 + k) & 15)) & 1)) continue;
+    PixelPlotted();
+    if (!shows) continue;
+    screen.pixels[static_cast<std::size_t>(origin + k * stride)] = value;
+    ScreenChanged();
+  }
+}
+
 }  // namespace
 
 void ResetScreen() {
@@ -162,6 +178,10 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   }
   const int ySign = dy < 0 ? -1 : 1;
   const long long minor = alongX ? ady : dx;
+  if (minor == 0) {
+    DrawStraight(x1, y1, first, last, alongX ? 1 : ySign * kScreenWidth, colour);
+    return;
+  }
   MinorWalk walk = StartMinorWalk(first, steps, minor);
   const auto value = static_cast<std::uint8_t>(colour & 15);
   for (long long k = first; k <= last; ++k, StepMinorWalk(walk, steps, minor)) {
