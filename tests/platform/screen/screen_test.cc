@@ -105,6 +105,32 @@ TEST_F(ScreenTest, ClippingKeepsThePatternPhase) {
                          Column(100, 34, 40), Span(608, 615, 470), Span(624, 631, 470)}));
 }
 
+// A sloped line whose start is off the screen shows the pixels of the same
+// line drawn wholly on it and moved there: the clipped steps keep their
+// rounding.
+TEST_F(ScreenTest, SlopedLinesClippedAtTheStartKeepTheirPixels) {
+  struct Case {
+    int x1, y1, x2, y2, dx, dy;  // the line, and where its on-screen copy moves
+  };
+  const std::vector<Case> cases = {
+      {-20, 5, 30, 17, -20, 0},      // shallow, starting left of the screen
+      {40, -30, 47, 20, 0, -30},     // steep, starting above it
+      {100, 500, 110, 440, 0, 440},  // steep and rising, starting below it
+      {-7, 300, 60, 251, -7, 0},     // shallow and rising
+  };
+  for (const Case& c : cases) {
+    platform::ResetScreen();
+    platform::DrawLine(c.x1 - c.dx, c.y1 - c.dy, c.x2 - c.dx, c.y2 - c.dy, 7);
+    Pixels expected;
+    for (auto [x, y] : Moved(Lit(), c.dx, c.dy))
+      if (x >= 0 && y >= 0 && x < platform::kScreenWidth && y < platform::kScreenHeight)
+        expected.insert({x, y});
+    platform::ResetScreen();
+    platform::DrawLine(c.x1, c.y1, c.x2, c.y2, 7);
+    EXPECT_EQ(Lit(), expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
 TEST_F(ScreenTest, LinesFarOutsideTheScreen) {
   platform::DrawLine(-32768, 240, 32767, 240, 3);
   platform::DrawLine(-30000, -30000, 30000, -20000, 3);  // never on the screen
