@@ -68,6 +68,10 @@ int Append(char* data, int size, void* priv) {
 
 }  // namespace
 
+bool SixelAvailable() {
+  return Sixel() != nullptr;
+}
+
 std::string SixelImage(std::span<const std::uint8_t> pixels, int width, int height, int scale) {
   if (width <= 0 || height <= 0 || scale <= 0 ||
       pixels.size() < static_cast<size_t>(width) * height)

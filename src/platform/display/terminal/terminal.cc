@@ -101,6 +101,11 @@ class TerminalBackend final : public DisplayInterface {
     terminalDisplay.choice =
         ChooseTerminalGraphics(terminalDisplay.answers, WindowSize(terminalDisplay.answers), forced,
                                std::getenv("ZENTAVIO_SCALE"));
+    if (terminalDisplay.choice.graphics == TerminalGraphics::kSixel && !SixelAvailable()) {
+      ErrWrite(std::string(ProgramName()) +
+               ": warning: no sixel images: libsixel (libsixel.so.1) cannot be loaded\n");
+      terminalDisplay.choice.graphics = TerminalGraphics::kNone;
+    }
     if (terminalDisplay.choice.graphics == TerminalGraphics::kNone) {
       Hint();
       return false;
