@@ -20,6 +20,10 @@ LoaderState loader;
 namespace {
 
 constexpr int kTitleLength = kTitleSize - 1;
+// Of a title line, this many bytes are kept: in UTF-8 they make more than
+// the title's bytes of Shift-JIS (a character takes at most three times
+// its Shift-JIS bytes), one beyond it telling whether a character was cut.
+constexpr std::size_t kRawTitleLength = 3 * (kTitleLength + 1) + 3;
 constexpr int kEndOfFile = -1;
 constexpr int kEndOfText = 0x1A;
 
@@ -31,13 +35,8 @@ int NextByte() {
     loader.pushedBack = -1;
     return c;
   }
-  if (loader.fileEnded || loader.file == nullptr) return kEndOfFile;
-  int c = std::getc(loader.file);
-  if (c == EOF) {
-    loader.fileEnded = true;  // a read error ends the data like the end of the file
-    return kEndOfFile;
-  }
-  return c;
+  const int c = NextFileByte(loader.text);
+  return c < 0 ? kEndOfFile : c;
 }
 
 bool IsNumberChar(int c) {
@@ -85,6 +84,7 @@ void CloseFile() {
   if (loader.file && loader.ownsFile) std::fclose(loader.file);
   loader.file = nullptr;
   loader.ownsFile = false;
+  loader.text = FileText{};
 }
 
 std::string TwoDigits(int n) {
@@ -110,6 +110,7 @@ void ResetLoader() {
 void ReadFrom(std::FILE* stream) {
   ResetLoader();
   loader.file = stream;
+  StartFileText(loader.text, stream, EncodingChoice::kSjis);
 }
 
 std::string ShownFileName(std::string_view fileName) {
@@ -131,19 +132,44 @@ void AppendToTitle(platform::CharsOut title, std::string_view text) {
   StoreTitle(title, joined);
 }
 
-void ReadTitleLine(platform::CharsOut title) {
+namespace {
+
+// A title line's bytes, its CRs and leading apostrophes, quotes and blanks
+// taken away, kept up to kRawTitleLength; `cut` when there were more.
+std::string ReadRawTitleLine(bool& cut) {
   std::string line;
   bool leading = true;
+  cut = false;
   for (;;) {
     int c = NextByte();
     if (c == kEndOfFile || c == '\n' || c == kEndOfText) break;
     if (c == '\r') continue;
     if (leading && (c == '\'' || c == '"' || c == ' ')) continue;
     leading = false;
-    // One byte beyond the title tells whether a character was cut.
-    if (line.size() <= static_cast<size_t>(kTitleLength)) line.push_back(static_cast<char>(c));
+    if (line.size() < kRawTitleLength)
+      line.push_back(static_cast<char>(c));
+    else
+      cut = true;
   }
-  StoreTitle(title, line);
+  return line;
+}
+
+void StoreTitleLine(platform::CharsOut title, const std::string& line) {
+  ++loader.titleLine;
+  if (!loader.utf8Titles) {
+    StoreTitle(title, line);
+    return;
+  }
+  const platform::SjisText sjis = platform::Utf8ToSjis(line);
+  WarnReplaced(sjis, CutLength(sjis.text, title.size() - 1), loader.shownName, loader.titleLine);
+  StoreTitle(title, sjis.text);
+}
+
+}  // namespace
+
+void ReadTitleLine(platform::CharsOut title) {
+  bool cut;
+  StoreTitleLine(title, ReadRawTitleLine(cut));
 }
 
 void ReadNumber(xreal::Real& value, bool& ended) {
@@ -210,13 +236,23 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
   }
   loader.file = file;
   loader.ownsFile = true;
+  loader.shownName = ShownFileName(fileName);
 
-  ReadTitleLine(data.mainTitle);
+  // Both title lines tell whether a file without a byte-order mark is UTF-8.
+  const TitleEncoding encoding = StartFileText(loader.text, file, EncodingSetting());
+  bool cut1, cut2;
+  const std::string line1 = ReadRawTitleLine(cut1);
+  const std::string line2 = ReadRawTitleLine(cut2);
+  loader.utf8Titles =
+      encoding == TitleEncoding::kUtf8 ||
+      (encoding == TitleEncoding::kUndecided && TitlesLookUtf8(line1, line2, cut1, cut2));
+
+  StoreTitleLine(data.mainTitle, line1);
   AppendToTitle(data.mainTitle, "  ");
-  AppendToTitle(data.mainTitle, ShownFileName(fileName));
+  AppendToTitle(data.mainTitle, loader.shownName);
   AppendToTitle(data.mainTitle, "  '");
   AppendToTitle(data.mainTitle, FileStampOf(file));
-  ReadTitleLine(data.xTitle);
+  StoreTitleLine(data.xTitle, line2);
 
   loader.endOfData = false;
   xreal::Real* parameters[] = {&data.hmin,  &data.hmax, &data.hdiv, &data.hgdiv, &data.hn_max,

@@ -9,6 +9,7 @@
 
 #include "platform/chars.h"
 #include "zentavio/dataset.h"
+#include "zentavio/filetext.h"
 
 namespace zentavio {
 
@@ -19,7 +20,10 @@ constexpr int kShownNameLength = 67;  // of the file name, where it is shown
 struct LoaderState {
   std::FILE* file = nullptr;
   bool ownsFile = false;                 // opened by LoadDataFile, closed by it
-  bool fileEnded = false;                // the stream gave its last byte
+  FileText text;                         // the file's bytes, decoded where need be
+  bool utf8Titles = false;               // title lines are converted from UTF-8
+  std::string shownName;                 // the file's name in warnings
+  int titleLine = 0;                     // title lines read so far
   int pushedBack = -1;                   // the byte that ended a number, read again next
   bool endOfData = false;                // the number scanner has met the end
   std::array<char, kTokenSize> token{};  // the text of the last number
@@ -36,7 +40,8 @@ bool LoadDataFile(std::string_view fileName, DataSet& data);
 // bad number (which has been reported).
 void ReadNumber(xreal::Real& value, bool& ended);
 
-// One title line, its leading apostrophes, quotes and blanks removed.
+// One title line, its leading apostrophes, quotes and blanks removed; from
+// a UTF-8 file converted to Shift-JIS first.
 void ReadTitleLine(platform::CharsOut title);
 
 // Back to the initial state; an open file is closed.

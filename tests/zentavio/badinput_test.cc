@@ -93,17 +93,16 @@ std::vector<Case> Cases() {
      },
      0, {"data=  4.200E+1  ", "data=  6.200E+1  ", "eof 1 !! ", "ab  NUL.DAT  '"}, {"cd"},
      true, ""},
-    // Saved by an editor as UTF-8 with a byte-order mark: the titles become
-    // other characters (some without a glyph, which the prompt reports and
-    // the end of the input acknowledges); the numbers read as ever.
+    // Saved by an editor as UTF-8 with a byte-order mark: the titles are
+    // shown as the same text in Shift-JIS; the numbers read as ever.
     {"Utf8File",
      [](auto& d) {
        return File(d, "UTF8.DAT",
                    "\xef\xbb\xbf' " + std::string("測定値の分布") + "\n' " +
                        std::string("長さ [mm]") + "\n" + kSampleParams + "42 50 62\n");
      },
-     0, {"data=  4.200E+1  ", "data=  6.200E+1  ", "eof 1 !! ", " error Kanji code ",
-         "  3 6.200E+1\r\n"}, {}, true, ""},
+     0, {"data=  4.200E+1  ", "data=  6.200E+1  ", "eof 1 !! ", Sjis("測定値の分布  UTF8.DAT  '"),
+         "  3 6.200E+1\r\n"}, {" error Kanji code ", "\xef\xbb\xbf"}, true, ""},
     // A title line of 1000 bytes keeps its first 66; the next line is still
     // the second title.
     {"TitleOf1000Bytes",
