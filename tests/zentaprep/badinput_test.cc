@@ -1,0 +1,198 @@
+// Bad input and bad options: one line on the standard error naming the
+// input, the row and the text, status 1, and no data file, not even a
+// part of one.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+#include "support/sjis.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testsupport::Sjis;
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Many(int n) {
+  std::string text = "value\n";
+  for (int i = 0; i < n; ++i) text += std::to_string(40 + i % 50) + ".5\n";
+  return text;
+}
+
+struct Case {
+  std::string name;
+  std::string input;  // written as in.csv
+  std::vector<std::string> args;
+  std::string message;  // the whole line, without "zentaprep: " and the line end
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"Negative",
+       "w\n1\n-3.5\n",
+       {"in.csv"},
+       "in.csv: row 3: \"-3.5\": a negative value: the data file has no signs"},
+      {"NotANumber", "w,x\n1,a\n12 kg,b\n", {"in.csv"}, "in.csv: row 3: \"12 kg\": not a number"},
+      {"MoreThan1001", Many(1002), {"in.csv"}, "in.csv: row 1003: \"41.5\": more than 1001 values"},
+      {"NoNumbersAtAll", "name,city\nTaro,Kyoto\n", {"in.csv"}, "in.csv: no numbers at all"},
+      {"EmptyFile", "", {"in.csv"}, "in.csv: no numbers at all"},
+      {"NoNumbersInTheColumn",
+       "a,b\n1,\n2,\n",
+       {"--column", "b", "in.csv"},
+       "in.csv: no numbers in column 2 (b)"},
+      {"ColumnNumberMissing",
+       "a,b\n1,2\n",
+       {"--column", "3", "in.csv"},
+       "in.csv: row 1: \"3\": no such column: the file has 2 columns"},
+      {"ColumnNameMissing",
+       "a,b\n1,2\n",
+       {"--column", "weight", "in.csv"},
+       "in.csv: row 1: \"weight\": no such column; the header has 1 a, 2 b"},
+      {"FileMissing", "", {"missing.csv"}, "missing.csv: cannot read: No such file or directory"},
+      {"Directory", "", {"."}, ".: cannot read: Is a directory"},
+      {"NeitherUtf8NorShiftJis",
+       "v\n1\n2\x80\n3\n",
+       {"in.csv"},
+       "in.csv: row 3: \"2<80>\": neither UTF-8 nor Shift-JIS"},
+      {"Utf16WithoutItsMark",
+       "1\0\n\0"s,
+       {"in.csv"},
+       "in.csv: row 1: \"1?\": a zero byte: UTF-16 needs its byte-order mark"},
+      {"Utf16OddLength",
+       "\xFF\xFE"
+       "1\0\n\0"
+       "2"s,
+       {"in.csv"},
+       "in.csv: row 2: not UTF-16: an odd number of bytes"},
+      {"TooLarge",
+       "v\n1\n40000\n",
+       {"in.csv"},
+       "in.csv: row 3: \"40000\": too large: the axes are labelled up to 32767"},
+      {"FromTheStandardInput",
+       "-1\n",
+       {"-"},
+       "standard input: row 1: \"-1\": a negative value: the data file has no signs"},
+      {"UnknownOption",
+       "1\n",
+       {"--colour", "in.csv"},
+       "unknown option --colour (see zentaprep --help)"},
+      {"OptionWithoutValue", "1\n", {"in.csv", "--output"}, "--output wants a value"},
+      {"ColumnZero", "1\n", {"--column=0", "in.csv"}, "--column 0: columns count from 1"},
+      {"TwoInputs", "1\n", {"in.csv", "in.csv"}, "one input file only: in.csv"},
+  };
+}
+
+class BadInputTest : public testing::TestWithParam<Case> {};
+
+TEST_P(BadInputTest, OneLineStatusOneNoFile) {
+  const Case& c = GetParam();
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/in.csv", c.input);
+  std::vector<std::string> argv = {ZENTAPREP_BIN, "--output", "out.dat"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  testsupport::RunOptions options;
+  options.dir = dir;
+  options.input = c.input;
+  const auto result = testsupport::Run(argv, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "zentaprep: " + c.message + "\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"in.csv"}) << "an output file or a part of one";
+
+  // The same to the standard output: nothing is written there.
+  argv.erase(argv.begin() + 1, argv.begin() + 3);
+  const auto toStdout = testsupport::Run(argv, options);
+  EXPECT_EQ(toStdout.status, 1);
+  EXPECT_EQ(toStdout.out, "");
+  EXPECT_EQ(toStdout.err, result.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(OutputTest, AFailureLeavesTheOldFileAsItWas) {
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/in.csv", "w\n1\n-2\n");
+  testsupport::WriteFile(dir + "/out.dat", "old");
+  testsupport::RunOptions options;
+  options.dir = dir;
+  const auto result = testsupport::Run({ZENTAPREP_BIN, "--output", "out.dat", "in.csv"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(testsupport::ReadFile(dir + "/out.dat"), "old");
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"in.csv", "out.dat"}));
+
+  // A good input replaces it whole, with the permissions of a new file.
+  testsupport::WriteFile(dir + "/in.csv", "w\n1\n2\n3\n");
+  const auto good = testsupport::Run({ZENTAPREP_BIN, "--output", "out.dat", "in.csv"}, options);
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(testsupport::ReadFile(dir + "/out.dat").substr(0, 8), "in.csv\r\n");
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"in.csv", "out.dat"}));
+  struct stat st;
+  ASSERT_EQ(stat((dir + "/out.dat").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0044, 0u) << "readable by others, as the umask of the tests allows";
+}
+
+TEST(OutputTest, AnOutputThatCannotBeWritten) {
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/in.csv", "1\n2\n3\n");
+  testsupport::RunOptions options;
+  options.dir = dir;
+  const auto result =
+      testsupport::Run({ZENTAPREP_BIN, "--output", "no/such/dir/out.dat", "in.csv"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "zentaprep: no/such/dir/out.dat: cannot write: No such file or directory\n");
+  const auto onADirectory = testsupport::Run({ZENTAPREP_BIN, "--output", ".", "in.csv"}, options);
+  EXPECT_EQ(onADirectory.status, 1);
+  EXPECT_EQ(Entries(dir), std::vector<std::string>{"in.csv"});
+}
+
+TEST(TitlesTest, DefaultsOptionsAndWarnings) {
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/weights.csv", "name,体重\nA,60\nB,61.5\nC,59\n");
+  testsupport::RunOptions options;
+  options.dir = dir;
+  auto r = testsupport::Run({ZENTAPREP_BIN, "weights.csv"}, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(0, r.out.find("\r\n", 13) + 2), "weights.csv\r\n" + Sjis("体重") + "\r\n");
+  EXPECT_NE(r.out.find("\r\n60, 61.5, 59\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.back(), '\n');
+
+  r = testsupport::Run({ZENTAPREP_BIN, "--title", "' 測定😀", "--x-title=kg", "weights.csv"},
+                       options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, 14), "' " + Sjis("測定") + "\x81\xac\r\nkg\r\n");
+  EXPECT_EQ(r.err, "zentaprep: --title: U+1F600 has no Shift-JIS form, shown as 〓\n");
+
+  options.input = "5\n6\n";
+  r = testsupport::Run({ZENTAPREP_BIN}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, 26), "standard input\r\ncolumn 1\r\n");
+  EXPECT_EQ(r.err,
+            "zentaprep: standard input: only 2 values; zentavio draws them, but tells that it "
+            "wants 3 at least\n");
+
+  r = testsupport::Run({ZENTAPREP_BIN, "--help"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: zentaprep [--title TEXT]", 0), 0u);
+}
+
+}  // namespace
