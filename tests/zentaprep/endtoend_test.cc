@@ -188,6 +188,28 @@ TEST_P(PrepThenDrawTest, LoadsSilentlyAndNoLabelsTouch) {
   EXPECT_TRUE(screen.AnyIn(4, 171, 40, 339, 429));
 }
 
+// The README's two commands on the example kept with the sources.
+TEST(ExampleTest, WeightsCsvByNumberAndByName) {
+  const std::string dir = testsupport::TempDir();
+  const std::string csv = std::string(ZENTAVIO_SOURCE_DIR) + "/examples/weights.csv";
+  testsupport::RunOptions options;
+  options.dir = dir;
+  const RunResult byNumber =
+      testsupport::Run({ZENTAPREP_BIN, "--column", "2", "--output", "weights.dat", csv}, options);
+  ASSERT_EQ(byNumber.status, 0) << byNumber.err;
+  const std::string file = testsupport::ReadFile(dir + "/weights.dat");
+  EXPECT_EQ(file.substr(0, file.find("\r\n", 13) + 2),
+            "weights.csv\r\n" + Sjis("体重 kg") + "\r\n");
+  const RunResult byName = testsupport::Run({ZENTAPREP_BIN, "--column", "体重 kg", csv}, options);
+  EXPECT_EQ(byName.out, file);
+
+  options.env = {{"ZENTAVIO_SCREEN", dir + "/screen.png"}};
+  const RunResult run = testsupport::Run({ZENTAVIO_BIN, "weights.dat"}, options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find(kPrompt), std::string::npos);
+  EXPECT_NE(run.out.find(Sjis("weights.csv  weights.dat  '")), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, PrepThenDrawTest, testing::ValuesIn(Inputs()),
                          [](const auto& info) { return info.param.name; });
 
