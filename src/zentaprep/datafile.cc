@@ -1,6 +1,6 @@
 #include "zentaprep/datafile.h"
 
-#include "platform/text/encoding.h"
+#include "zentaprep/texts.h"
 
 namespace zentaprep {
 namespace {
@@ -10,10 +10,6 @@ constexpr int kValuesPerLine = 10;
 
 bool IsSjisLead(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-std::string Sjis(const char* utf8) {
-  return platform::Utf8ToSjis(utf8).text;
 }
 
 }  // namespace
@@ -36,9 +32,9 @@ std::string DataFileText(const std::string& mainTitle, const std::string& xTitle
   std::string file = TitleLine(mainTitle) + kCrLf + TitleLine(xTitle) + kCrLf;
   file += Text(s.histogram.lo) + ", " + Text(s.histogram.hi) + ", " + Text(s.histogram.step) +
           ", " + Text(s.classWidth) + ", " + Text(s.countMax) + ", " + Text(s.countStep) + " ' " +
-          Sjis("ヒストグラムの hmin, hmax, hdiv, hgdiv, hn_max, hndiv") + kCrLf;
+          kHistogramComment + kCrLf;
   file += Text(s.paper.lo) + ", " + Text(s.paper.hi) + ", " + Text(s.paper.step) + ", " +
-          Text(s.minPercent) + " ' " + Sjis("確率グラフ紙の min, max, div, minPercent") + kCrLf;
+          Text(s.minPercent) + " ' " + kPaperComment + kCrLf;
   file += "' " + s.how + kCrLf;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     file += texts[i];

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/files/replacefile.h"
 #include "platform/text/encoding.h"
 #include "zentaprep/column.h"
 #include "zentaprep/datafile.h"
 #include "zentaprep/input.h"
-#include "zentaprep/output.h"
 #include "zentaprep/problem.h"
 #include "zentaprep/scales.h"
 #include "zentaprep/table.h"
@@ -220,8 +220,8 @@ int Run(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std
     }
     return 0;
   }
-  const std::string failure = WriteWhole(options.output, data);
-  if (!failure.empty()) {
+  std::string failure;
+  if (!platform::ReplaceFile(options.output, data, failure)) {
     Tell(err, options.output + ": cannot write: " + failure);
     return 1;
   }

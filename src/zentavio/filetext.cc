@@ -6,6 +6,7 @@
 #include "platform/console/console.h"
 #include "platform/input/terminal.h"
 #include "platform/runtime/runtime.h"
+#include "zentavio/texts.h"
 
 namespace zentavio {
 namespace {
@@ -136,7 +137,7 @@ void WarnReplaced(const platform::SjisText& title, std::size_t kept, std::string
   text += "line " + std::to_string(lineNumber) + ": " + platform::CodePointName(first);
   if (count > 1) text += " and " + std::to_string(count - 1) + " more";
   text += count > 1 ? " have" : " has";
-  text += " no Shift-JIS form, shown as " + platform::Utf8ToSjis("〓").text;
+  text += std::string(" no Shift-JIS form, shown as ") + kGeta;
   platform::ErrWrite(Warning(text));
 }
 

@@ -158,7 +158,8 @@ TEST(OutputTest, AnOutputThatCannotBeWritten) {
       testsupport::Run({ZENTAPREP_BIN, "--output", "no/such/dir/out.dat", "in.csv"}, options);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "zentaprep: no/such/dir/out.dat: cannot write: No such file or directory\n");
+            "zentaprep: no/such/dir/out.dat: cannot write: No such file or directory (in "
+            "no/such/dir)\n");
   const auto onADirectory = testsupport::Run({ZENTAPREP_BIN, "--output", ".", "in.csv"}, options);
   EXPECT_EQ(onADirectory.status, 1);
   EXPECT_EQ(Entries(dir), std::vector<std::string>{"in.csv"});
