@@ -69,7 +69,7 @@ std::string TitleFrom(const std::string& utf8, const char* which, std::FILE* err
   const std::size_t kept = TitleLine(sjis.text).size();
   for (const auto& r : sjis.replaced) {
     if (r.at >= kept) break;
-    Tell(err, std::string(which) + ": " + platform::CodePointName(r.codePoint) +
+    Tell(err, "warning: " + std::string(which) + ": " + platform::CodePointName(r.codePoint) +
                   " has no Shift-JIS form, shown as 〓");
     break;
   }
@@ -204,7 +204,7 @@ int Run(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std
     chosen.how += "; " + input.encoding + " input, column " + std::to_string(column.number);
     data = DataFileText(mainTitle, xTitle, chosen, column.texts);
     if (column.values.size() < 3) {
-      Tell(err, name + ": only " + std::to_string(column.values.size()) +
+      Tell(err, "warning: " + name + ": only " + std::to_string(column.values.size()) +
                     (column.values.size() == 1 ? " value" : " values") +
                     "; zentavio draws them, but tells that it wants 3 at least");
     }

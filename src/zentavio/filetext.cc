@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/console/console.h"
-#include "platform/input/terminal.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/settings.h"
 #include "zentavio/texts.h"
 
 namespace zentavio {
@@ -14,7 +14,7 @@ namespace {
 constexpr char kVariable[] = "ZENTAVIO_FILE_ENCODING";
 
 std::string Warning(std::string_view text) {
-  return std::string(platform::ProgramName()) + ": " + std::string(text) + "\n";
+  return std::string(platform::ProgramName()) + ": warning: " + std::string(text) + "\n";
 }
 
 // A byte of the file itself, or -1.
@@ -67,8 +67,7 @@ EncodingChoice EncodingSetting() {
   }
   if (std::strcmp(value, "sjis") == 0) return EncodingChoice::kSjis;
   if (std::strcmp(value, "utf8") == 0) return EncodingChoice::kUtf8;
-  platform::ErrWrite(Warning(std::string(kVariable) + "=" + platform::LocaleTextToSjis(value) +
-                             " is not auto, sjis or utf8; auto is used"));
+  platform::WarnSetting(kVariable, value, "is not auto, sjis or utf8", "auto");
   return EncodingChoice::kAuto;
 }
 

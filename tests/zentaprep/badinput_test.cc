@@ -181,15 +181,16 @@ TEST(TitlesTest, DefaultsOptionsAndWarnings) {
                        options);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 14), "' " + Sjis("測定") + "\x81\xac\r\nkg\r\n");
-  EXPECT_EQ(r.err, "zentaprep: --title: U+1F600 has no Shift-JIS form, shown as 〓\n");
+  EXPECT_EQ(r.err, "zentaprep: warning: --title: U+1F600 has no Shift-JIS form, shown as 〓\n");
 
   options.input = "5\n6\n";
   r = testsupport::Run({ZENTAPREP_BIN}, options);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 26), "standard input\r\ncolumn 1\r\n");
-  EXPECT_EQ(r.err,
-            "zentaprep: standard input: only 2 values; zentavio draws them, but tells that it "
-            "wants 3 at least\n");
+  EXPECT_EQ(
+      r.err,
+      "zentaprep: warning: standard input: only 2 values; zentavio draws them, but tells that it "
+      "wants 3 at least\n");
 
   r = testsupport::Run({ZENTAPREP_BIN, "--help"}, options);
   EXPECT_EQ(r.status, 0);

@@ -278,20 +278,22 @@ TEST(FileEncodingRunTest, CharacterOutsideCodePage932) {
   EXPECT_NE(o.run.out.find(Sjis("体重") + kGeta + Sjis("と") + kGeta + "  data.dat"),
             std::string::npos);
   EXPECT_EQ(o.run.err,
-            "zentavio: data.dat: line 1: U+1F600 and 1 more have no Shift-JIS form, "
+            "zentavio: warning: data.dat: line 1: U+1F600 and 1 more have no Shift-JIS form, "
             "shown as " +
                 kGeta + "\n");
 
   const Outcome second = RunOn("' A\r\n' kg😀\r\n40 90 5 1 6 1 40 90 5 0.5\r\n42 50 62\r\n");
   EXPECT_EQ(second.run.err,
-            "zentavio: data.dat: line 2: U+1F600 has no Shift-JIS form, shown as " + kGeta + "\n");
+            "zentavio: warning: data.dat: line 2: U+1F600 has no Shift-JIS form, shown as " +
+                kGeta + "\n");
 }
 
 TEST(FileEncodingRunTest, UnknownSettingIsToldAndAutoUsed) {
   const Outcome o = RunOn(kText, {{"ZENTAVIO_FILE_ENCODING", "latin1"}});
   EXPECT_EQ(o.run.status, 0);
-  EXPECT_EQ(o.run.err,
-            "zentavio: ZENTAVIO_FILE_ENCODING=latin1 is not auto, sjis or utf8; auto is used\n");
+  EXPECT_EQ(
+      o.run.err,
+      "zentavio: warning: ZENTAVIO_FILE_ENCODING=latin1 is not auto, sjis or utf8; auto is used\n");
   EXPECT_NE(o.run.out.find(kMainTitle + "  data.dat"), std::string::npos);
 }
 
