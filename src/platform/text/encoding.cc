@@ -1,52 +1,15 @@
 #include "platform/text/encoding.h"
 
-#include <iconv.h>
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/text/cp932table.h"
 
 namespace platform {
 namespace {
 
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
-
-struct EncodingState {
-  iconv_t toSjis = kNoConverter;
-  iconv_t fromSjis = kNoConverter;
-  bool toSjisTried = false;
-  bool fromSjisTried = false;
-};
-EncodingState encoding;
-
-constexpr char kGeta[] = "〓";  // in UTF-8; its Shift-JIS form comes from iconv
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-iconv_t Converter(iconv_t& cd, bool& tried, const char* to, const char* from) {
-  if (!tried) {
-    tried = true;
-    cd = iconv_open(to, from);
-  }
-  return cd;
-}
-
-iconv_t ToSjis() {
-  return Converter(encoding.toSjis, encoding.toSjisTried, "CP932", "UTF-8");
-}
-
-iconv_t FromSjis() {
-  return Converter(encoding.fromSjis, encoding.fromSjisTried, "UTF-8", "CP932");
-}
-
-// One character through iconv; false when it has no form on the other side.
-bool ConvertOne(iconv_t cd, std::string_view in, std::string& out) {
-  if (cd == kNoConverter) return false;
-  char buffer[16];
-  char* ip = const_cast<char*>(in.data());
-  size_t il = in.size();
-  char* op = buffer;
-  size_t ol = sizeof buffer;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
-  out.append(buffer, static_cast<size_t>(op - buffer));
-  return true;
-}
+constexpr std::uint16_t kGeta = 0x81AC;
 
 bool IsSjisLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -56,9 +19,32 @@ bool IsSurrogate(char32_t c) {
   return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// The Shift-JIS code of a character beyond ASCII, or 0 when there is none.
+std::uint16_t SjisCode(char32_t codePoint) {
+  const Cp932Pair* end = kUnicodeToCp932 + kUnicodeToCp932Size;
+  const Cp932Pair* p =
+      std::lower_bound(kUnicodeToCp932, end, codePoint,
+                       [](const Cp932Pair& pair, char32_t cp) { return pair.codePoint < cp; });
+  return p != end && p->codePoint == codePoint ? p->code : 0;
+}
+
+// The character of a Shift-JIS code beyond ASCII, or 0 when there is none.
+char32_t CodePointOf(std::uint16_t code) {
+  const Cp932Pair* end = kCp932ToUnicode + kCp932ToUnicodeSize;
+  const Cp932Pair* p =
+      std::lower_bound(kCp932ToUnicode, end, code,
+                       [](const Cp932Pair& pair, std::uint16_t c) { return pair.code < c; });
+  return p != end && p->code == code ? p->codePoint : 0;
+}
+
+void PutCode(std::uint16_t code, std::string& out) {
+  if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
+  out.push_back(static_cast<char>(code & 0xFF));
+}
+
 void PutGeta(char32_t codePoint, SjisText& result) {
   result.replaced.push_back({result.text.size(), codePoint});
-  if (!ConvertOne(ToSjis(), kGeta, result.text)) result.text.push_back('?');
+  PutCode(kGeta, result.text);
 }
 
 }  // namespace
@@ -169,7 +155,9 @@ SjisText Utf8ToSjis(std::string_view utf8) {
       result.text.push_back(utf8[at]);
     } else if (n == 0) {
       PutGeta(kReplacementCharacter, result);
-    } else if (!ConvertOne(ToSjis(), utf8.substr(at, n), result.text)) {
+    } else if (const std::uint16_t code = SjisCode(Utf8CodePoint(utf8, at, n))) {
+      PutCode(code, result.text);
+    } else {
       PutGeta(Utf8CodePoint(utf8, at, n), result);
     }
     at += n == 0 ? 1 : n;
@@ -183,12 +171,16 @@ std::optional<std::string> SjisToUtf8(std::string_view sjis, std::size_t* badAt)
   while (at < sjis.size()) {
     const unsigned char c = static_cast<unsigned char>(sjis[at]);
     const std::size_t n = IsSjisLeadByte(c) ? 2 : 1;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (at + n > sjis.size() || !ConvertOne(FromSjis(), sjis.substr(at, n), out)) {
+    const char32_t cp =
+        c < 0x80 || at + n > sjis.size()
+            ? c
+            : CodePointOf(static_cast<std::uint16_t>(
+                  n == 1 ? c : (c << 8) | static_cast<unsigned char>(sjis[at + 1])));
+    if (c >= 0x80 && (at + n > sjis.size() || cp == 0)) {
       if (badAt) *badAt = at;
       return std::nullopt;
     }
+    AppendUtf8(cp, out);
     at += n;
   }
   return out;

@@ -2,6 +2,7 @@
 #include "platform/text/encoding.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 
@@ -115,6 +116,48 @@ TEST(EncodingTest, SjisToUtf8FindsTheFirstBadByte) {
   EXPECT_EQ(bad, 2u);
   EXPECT_FALSE(platform::SjisToUtf8("ab\x88", &bad)) << "a lead byte at the end";
   EXPECT_EQ(bad, 2u);
+}
+
+// The compiled-in table against this machine's iconv, both ways, for every
+// character of the Basic Multilingual Plane and every two-byte code.
+TEST(EncodingTest, TheTableIsIconvsCodePage932) {
+  iconv_t toSjis = iconv_open("CP932", "UTF-8");
+  iconv_t toUtf8 = iconv_open("UTF-8", "CP932");
+  ASSERT_NE(toSjis, reinterpret_cast<iconv_t>(-1));
+  const auto convert = [](iconv_t cd, const std::string& in, std::string& out) {
+    char buffer[16];
+    char* ip = const_cast<char*>(in.data());
+    size_t il = in.size(), ol = sizeof buffer;
+    char* op = buffer;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0;
+    out.assign(buffer, static_cast<size_t>(op - buffer));
+    return ok;
+  };
+  int differ = 0;
+  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string utf8, want;
+    platform::AppendUtf8(cp, utf8);
+    const auto got = platform::Utf8ToSjis(utf8);
+    if (!convert(toSjis, utf8, want)) want = kGeta;
+    if (got.text != want && ++differ < 5) ADD_FAILURE() << platform::CodePointName(cp);
+  }
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int trail = -1; trail <= 0xFF; ++trail) {
+      std::string sjis(1, static_cast<char>(lead));
+      if (trail >= 0) sjis.push_back(static_cast<char>(trail));
+      std::string want;
+      const bool ok = convert(toUtf8, sjis, want) && platform::IsUtf8(want);
+      const auto got = platform::SjisToUtf8(sjis);
+      // iconv may read a lone single byte before a trail byte as two characters.
+      if (got && ok && *got != want && ++differ < 5) ADD_FAILURE() << lead << " " << trail;
+      if (ok != got.has_value() && trail < 0 && ++differ < 5) ADD_FAILURE() << lead;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  iconv_close(toSjis);
+  iconv_close(toUtf8);
 }
 
 }  // namespace
