@@ -1,6 +1,7 @@
 // Emscripten 3.1.6 ships libc++ 13, which lacks two C++20 pieces the
 // project uses: std::bit_cast and std::to_chars for doubles with a format
-// and a precision. Included before every source of the WebAssembly build.
+// and a precision. Included before every source of the WebAssembly builds
+// (the node build of the programs and the page).
 #pragma once
 
 #if defined(__cplusplus)

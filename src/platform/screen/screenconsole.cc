@@ -1,22 +1,17 @@
 #include "platform/screen/screenconsole.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/display/display.h"
-#include "platform/screen/font.h"
 #include "platform/screen/screen.h"
+#include "platform/screen/textcell.h"
 
 namespace platform {
 
 ScreenConsoleState screenConsole;
 
 namespace {
-
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
 
 bool IsLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -25,23 +20,11 @@ bool IsTrailByte(unsigned char c) {
   return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
 
-// The eight pixels of a glyph byte, most significant bit leftmost.
-using Octet = std::array<std::uint8_t, 8>;
-constexpr std::array<Octet, 256> kExpanded = [] {
-  std::array<Octet, 256> table{};
-  for (int bits = 0; bits < 256; ++bits)
-    for (int k = 0; k < 8; ++k)
-      table[bits][k] = (bits >> (7 - k)) & 1 ? kConsoleForeground : kConsoleBackground;
-  return table;
-}();
-
-// A cell is always wholly on the screen, so its rows go straight into the
-// frame buffer. `bytesPerRow` glyph bytes make each of the 16 rows.
-void DrawCell(const std::uint8_t* glyph, int bytesPerRow) {
-  const int x = screenConsole.column * kCellWidth, y = screenConsole.row * kCellHeight;
-  std::uint8_t* out = &screen.pixels[y * kScreenWidth + x];
-  for (int r = 0; r < kCellHeight; ++r, out += kScreenWidth)
-    for (int b = 0; b < bytesPerRow; ++b) std::memcpy(out + 8 * b, kExpanded[*glyph++].data(), 8);
+// A cell is always wholly on the screen, so it goes straight into the frame
+// buffer.
+void DrawCell(std::uint16_t code) {
+  const int x = screenConsole.column * kTextCellWidth, y = screenConsole.row * kTextCellHeight;
+  DrawTextCell(&screen.pixels[y * kScreenWidth + x], kScreenWidth, code);
   // Plotted pixels wait for thousands: a display catches up when its time
   // has come.
   CellDrawn();
@@ -64,16 +47,14 @@ void Advance(int cells) {
 }
 
 void DrawSingle(unsigned char c) {
-  DrawCell(GetAnkFont() + 16 * c, 1);
+  DrawCell(c);
   Advance(1);
 }
 
 void DrawDouble(unsigned char lead, unsigned char trail) {
   // A character never straddles two lines.
   if (screenConsole.column == kConsoleColumns - 1) Advance(1);
-  std::uint8_t glyph[32];
-  GetKanjiPattern(static_cast<std::uint16_t>(lead << 8 | trail), glyph);  // blank if none
-  DrawCell(glyph, 2);
+  DrawCell(static_cast<std::uint16_t>(lead << 8 | trail));
   Advance(2);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/screen/font.h"
+#include "platform/screen/textcell.h"
 
 namespace platform {
 
@@ -11,7 +11,6 @@ TextScreenState textScreen;
 
 namespace {
 
-constexpr int kForeground = 7;
 constexpr int kRowBytes = kTextWidth * 16;
 
 bool IsLeadByte(unsigned char c) {
@@ -21,12 +20,9 @@ bool IsTrailByte(unsigned char c) {
   return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
 
-void DrawCell(const std::uint8_t* glyph, int bytesPerRow) {
+void DrawCell(std::uint16_t code) {
   TextScreenState& s = textScreen;
-  std::uint8_t* out = &s.pixels[s.row * kRowBytes + s.column * 8];
-  for (int r = 0; r < 16; ++r, out += kTextWidth)
-    for (int b = 0; b < bytesPerRow; ++b, ++glyph)
-      for (int k = 0; k < 8; ++k) out[8 * b + k] = (*glyph >> (7 - k)) & 1 ? kForeground : 0;
+  DrawTextCell(&s.pixels[s.row * kRowBytes + s.column * kTextCellWidth], kTextWidth, code);
   s.changed = true;
 }
 
@@ -52,15 +48,13 @@ void Advance(int cells) {
 }
 
 void DrawSingle(unsigned char c) {
-  DrawCell(GetAnkFont() + 16 * c, 1);
+  DrawCell(c);
   Advance(1);
 }
 
 void DrawDouble(unsigned char lead, unsigned char trail) {
   if (textScreen.column == kTextColumns - 1) Advance(1);
-  std::uint8_t glyph[32];
-  GetKanjiPattern(static_cast<std::uint16_t>(lead << 8 | trail), glyph);  // blank if none
-  DrawCell(glyph, 2);
+  DrawCell(static_cast<std::uint16_t>(lead << 8 | trail));
   Advance(2);
 }
 
