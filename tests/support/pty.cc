@@ -21,6 +21,16 @@ namespace testsupport {
 
 using Clock = std::chrono::steady_clock;
 
+PtyOptions Utf8PtyOptions(const std::string& dir, const std::vector<std::string>& env) {
+  PtyOptions options;
+  options.dir = dir;
+  options.drop = {"LC_", "LANG"};
+  options.env = {"LC_ALL=C.UTF-8"};
+  options.env.insert(options.env.end(), env.begin(), env.end());
+  options.quiet = std::chrono::milliseconds(200);
+  return options;
+}
+
 bool PtyRun::Available() {
   int master, slave;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;

@@ -25,6 +25,10 @@ struct PtyOptions {
   std::chrono::milliseconds quiet{300};
 };
 
+// A run in `dir` in the UTF-8 locale C.UTF-8 (the locale of this process
+// dropped), with `env` added, waiting for a key after 200 ms of quiet.
+PtyOptions Utf8PtyOptions(const std::string& dir, const std::vector<std::string>& env);
+
 class PtyRun {
  public:
   // Can this machine open a pseudo-terminal?

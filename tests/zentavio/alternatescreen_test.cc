@@ -26,16 +26,6 @@ std::string ListingLine(int i) {
   return text;
 }
 
-testsupport::PtyOptions Options(const std::string& dir, std::vector<std::string> env) {
-  testsupport::PtyOptions options;
-  options.dir = dir;
-  options.drop = {"LC_", "LANG"};
-  options.env = {"LC_ALL=C.UTF-8"};
-  options.env.insert(options.env.end(), env.begin(), env.end());
-  options.quiet = std::chrono::milliseconds(200);
-  return options;
-}
-
 class AlternateScreenTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -46,7 +36,7 @@ class AlternateScreenTest : public testing::Test {
 
   // Runs to the key loop, types `keys`, and feeds what the terminal got.
   void RunWith(const std::vector<std::string>& env, const std::string& keys) {
-    testsupport::PtyRun run({ZENTAVIO_BIN, "ALT.DAT"}, Options(dir_, env));
+    testsupport::PtyRun run({ZENTAVIO_BIN, "ALT.DAT"}, testsupport::Utf8PtyOptions(dir_, env));
     ASSERT_TRUE(run.WaitFor(ListingLine(22))) << run.Output();
     ASSERT_TRUE(run.WaitingForKey()) << run.Output();
     // Before the key, the program is in graphics mode on the alternate screen.
@@ -120,7 +110,7 @@ TEST_F(AlternateScreenTest, RedirectedOutputHasNoTerminalSequences) {
 namespace {
 
 TEST_F(AlternateScreenTest, InterruptLeavesTheAlternateScreen) {
-  testsupport::PtyRun run({ZENTAVIO_BIN, "ALT.DAT"}, Options(dir_, {}));
+  testsupport::PtyRun run({ZENTAVIO_BIN, "ALT.DAT"}, testsupport::Utf8PtyOptions(dir_, {}));
   ASSERT_TRUE(run.WaitFor(ListingLine(22))) << run.Output();
   ASSERT_TRUE(run.WaitingForKey());
   run.Type("\x03");

@@ -15,6 +15,7 @@
 #include "ibmscree/ibmscree.h"
 #include "platform/console/console.h"
 #include "stderr/stderr.h"
+#include "support/errcapture.h"
 #include "support/run.h"
 #include "zentavio/console_capture.h"
 
@@ -41,33 +42,6 @@ TEST(IbmscreeTest, GotoXYWritesTheCursorSequence) {
   EXPECT_EQ(capture.Text(), "\x1b[1;21fA");
 }
 
-// The standard error of this process, caught in a file while alive.
-class ErrCapture {
- public:
-  ErrCapture() {
-    saved_ = dup(2);
-    char name[] = "/tmp/zentavio-err-XXXXXX";
-    file_ = mkstemp(name);
-    unlink(name);
-    dup2(file_, 2);
-  }
-  std::string Text() {
-    dup2(saved_, 2);
-    close(saved_);
-    lseek(file_, 0, SEEK_SET);
-    std::string text;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(file_, buffer, sizeof buffer)) > 0)
-      text.append(buffer, static_cast<size_t>(n));
-    close(file_);
-    return text;
-  }
-
- private:
-  int saved_, file_;
-};
-
 TEST(StderrTest, WritesTheTextUpToItsEnd) {
   std::array<char, 3> full = {'a', 'b', 'c'};
   struct {
@@ -86,7 +60,7 @@ TEST(StderrTest, WritesTheTextUpToItsEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ErrCapture capture;
+    testsupport::ErrCapture capture;
     if (c.line)
       errstream::WriteErrLine(c.text);
     else

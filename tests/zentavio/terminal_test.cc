@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,23 +17,13 @@ class Pty : public testsupport::PtyRun {
  public:
   Pty(const std::vector<std::string>& arguments, const std::string& dir,
       const std::vector<std::string>& env = {})
-      : PtyRun(Argv(arguments), Options(dir, env)) {}
+      : PtyRun(Argv(arguments), testsupport::Utf8PtyOptions(dir, env)) {}
 
  private:
   static std::vector<std::string> Argv(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {ZENTAVIO_BIN};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
-  }
-  static testsupport::PtyOptions Options(const std::string& dir,
-                                         const std::vector<std::string>& env) {
-    testsupport::PtyOptions options;
-    options.dir = dir;
-    options.drop = {"LC_", "LANG"};
-    options.env = {"LC_ALL=C.UTF-8"};
-    options.env.insert(options.env.end(), env.begin(), env.end());
-    options.quiet = std::chrono::milliseconds(200);
-    return options;
   }
 };
 

@@ -17,6 +17,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/screenconsole.h"
+#include "support/errcapture.h"
 
 namespace {
 
@@ -87,33 +88,6 @@ class SavedEnv {
   std::optional<std::string> value_;
 };
 
-// The standard error of this process, caught in a file while alive.
-class ErrCapture {
- public:
-  ErrCapture() {
-    saved_ = dup(2);
-    char name[] = "/tmp/zentavio-err-XXXXXX";
-    file_ = mkstemp(name);
-    unlink(name);
-    dup2(file_, 2);
-  }
-  std::string Text() {
-    dup2(saved_, 2);
-    close(saved_);
-    lseek(file_, 0, SEEK_SET);
-    std::string text;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(file_, buffer, sizeof buffer)) > 0)
-      text.append(buffer, static_cast<size_t>(n));
-    close(file_);
-    return text;
-  }
-
- private:
-  int saved_, file_;
-};
-
 class DisplayTest : public testing::Test {
  protected:
   void SetUp() override { Fresh(); }
@@ -159,7 +133,7 @@ TEST_F(DisplayTest, GraphicsModeOpensTheNamedOrTheFirstDisplayThatCan) {
     Fresh();
     if (c.setting) setenv("ZENTAVIO_DISPLAY", c.setting, 1);
     first.opens = c.firstOpens;
-    ErrCapture err;
+    testsupport::ErrCapture err;
     EXPECT_TRUE(platform::SetVideoMode(platform::kGraphicsMode));
     EXPECT_EQ(journal, c.journal);
     const std::string warning = err.Text();
