@@ -14,4 +14,5 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/README.md ${PROJECT_SOURCE_DIR}/FONTS.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/usage.dat ${PROJECT_SOURCE_DIR}/examples/sample200.dat
+              ${PROJECT_SOURCE_DIR}/examples/weights.csv
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
