@@ -49,7 +49,7 @@ fi
 
 cross_log="$top/build/cross-check.log"
 if bash "$top/tools/cross-check.sh" "$top/build" 2>&1 | tee "$cross_log"; then
-  summary+=("cross-check: $(tail -n 1 "$cross_log")")
+  summary+=("$(tail -n 1 "$cross_log")")
 else
   summary+=("cross-check: FAILED (the differing runs are listed above and in $cross_log)")
   failed=1
