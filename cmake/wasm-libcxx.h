@@ -16,9 +16,8 @@
 namespace std {
 
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
-           is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
   return __builtin_bit_cast(To, from);
 }
 
@@ -26,10 +25,10 @@ constexpr To bit_cast(const From& from) noexcept {
 // to even, as to_chars does; WebAssembly has no other rounding mode.
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
-  const char* spec = format == chars_format::scientific ? "%.*e"
-                     : format == chars_format::fixed    ? "%.*f"
-                                                        : "%.*g";
-  const int n = snprintf(first, static_cast<size_t>(last - first), spec, precision, value);
+  const char* conversion = format == chars_format::scientific ? "%.*e"
+                           : format == chars_format::fixed    ? "%.*f"
+                                                              : "%.*g";
+  const int n = snprintf(first, static_cast<size_t>(last - first), conversion, precision, value);
   if (n < 0 || n >= last - first) return {last, errc::value_too_large};
   return {first + n, errc{}};
 }

@@ -14,10 +14,10 @@ case_() {
   shift 3
   local tree=$work/$name
   mkdir -p "$tree/platform"
-  local spec file include
-  for spec in "$@"; do
-    file=${spec%%:*}
-    include=${spec#*:}
+  local entry file include
+  for entry in "$@"; do
+    file=${entry%%:*}
+    include=${entry#*:}
     mkdir -p "$(dirname "$tree/$file")"
     printf '#include %s\n' "$include" >>"$tree/$file"
   done
