@@ -4,29 +4,15 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <string>
-#include <utility>
+
+#include "realconv/digits.h"
 
 namespace realconv {
-namespace {
 
-std::string RightAligned(std::string text, int width) {
-  if (width > 0 && static_cast<int>(text.size()) < width)
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  return text;
-}
-
-// The n significant digits of |x|, rounded to nearest with ties to even on
-// its exact binary value, and the decimal exponent of the first digit.
 // std::to_chars is exact.
-struct Digits {
-  char digits[20];
-  int count = 0;
-  int exponent = 0;
-};
-
-Digits DecimalDigits(xreal::Real magnitude, int n) {
+Digits LibraryDigits(xreal::Real magnitude, int n) {
   char buffer[32];
   const std::to_chars_result end = std::to_chars(
       buffer, buffer + sizeof buffer, magnitude.ToDouble(), std::chars_format::scientific, n - 1);
@@ -42,24 +28,78 @@ Digits DecimalDigits(xreal::Real magnitude, int n) {
   return result;
 }
 
-std::string ExponentText(int exponent) {
-  char text[8] = {'E', exponent < 0 ? '-' : '+'};
-  const std::to_chars_result end = std::to_chars(text + 2, text + sizeof text, std::abs(exponent));
-  return std::string(text, end.ptr);
+namespace {
+
+// Room for the longest text (sign, 17 digits, two filling zeros, point,
+// E-324) and the usual widths.
+constexpr int kCapacity = 64;
+
+// Texts are built to end at the end of a buffer of blanks, so that the
+// string is made once, already right-aligned.
+class AlignedText {
+ public:
+  AlignedText() { std::memset(buffer_, ' ', kCapacity); }
+
+  char* end() { return buffer_ + kCapacity; }
+
+  // The text from `first` to the end in `width` columns.
+  std::string From(const char* first, int width) const {
+    const auto length = static_cast<int>(buffer_ + kCapacity - first);
+    const int size = std::max(width, length);
+    if (size <= kCapacity)
+      return std::string(buffer_ + kCapacity - size, static_cast<std::size_t>(size));
+    return std::string(static_cast<std::size_t>(size - length), ' ')
+        .append(first, static_cast<std::size_t>(length));
+  }
+
+ private:
+  // 16 bytes of room after the text for PutDigits.
+  char buffer_[kCapacity + 16];
+};
+
+// `count` digits from the `from`th (at most the 4th), copied as a whole 16
+// bytes with no library call: the room after the text takes what runs over.
+char* PutDigits(char* p, const Digits& d, int from, int count) {
+  static_assert(sizeof d.digits >= 3 + 16);
+  std::memcpy(p, d.digits + from, 16);
+  return p + count;
+}
+
+// 'E', the exponent's sign and its digits.
+void PutExponent(char* p, int exponent) {
+  *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
+  if (magnitude >= 10) *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *p = static_cast<char>('0' + magnitude % 10);
+}
+
+int ExponentLength(int exponent) {
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  return 2 + (magnitude < 10 ? 1 : magnitude < 100 ? 2 : 3);
 }
 
 // Infinities and NaNs cannot come from the data file; they get a plain
 // marker rather than digits.
-bool NotFinite(xreal::Real x, std::string& text) {
+// The marker, or null for a finite x.
+const char* NotFinite(xreal::Real x) {
   const auto bits = x.Bits();
-  if (((bits >> 52) & 0x7FF) != 0x7FF) return false;
+  if (((bits >> 52) & 0x7FF) != 0x7FF) return nullptr;
   const bool nan = (bits & ((std::uint64_t{1} << 52) - 1)) != 0;
-  text = nan ? " NAN" : (bits >> 63) ? "-INF" : " INF";
-  return true;
+  return nan ? " NAN" : (bits >> 63) ? "-INF" : " INF";
 }
 
+std::string MarkerText(const char* marker, int width) {
+  AlignedText text;
+  char* const first = text.end() - 4;
+  std::memcpy(first, marker, 4);
+  return text.From(first, width);
+}
+
+// Below zero; -0 is not.
 bool Negative(xreal::Real x) {
-  return x < 0;
+  return (x.Bits() >> 63) != 0 && (x.Bits() << 1) != 0;
 }
 
 xreal::Real Magnitude(xreal::Real x) {
@@ -70,29 +110,44 @@ int Clamped(int digits) {
   return std::clamp(digits, 1, 17);
 }
 
+Digits DecimalDigits(xreal::Real magnitude, int n) {
+  Digits d;
+  if (FastDigits(magnitude.Bits(), n, d)) return d;
+  return LibraryDigits(magnitude, n);
+}
+
 }  // namespace
 
 std::string IntText(int value, int width) {
-  return RightAligned(std::to_string(value), width);
+  auto magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  AlignedText text;
+  char* first = text.end();
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--first = '-';
+  return text.From(first, width);
 }
 
 std::string RealText(xreal::Real x, int digits, int width) {
-  std::string text;
-  if (NotFinite(x, text)) return RightAligned(text, width);
+  if (const char* marker = NotFinite(x)) return MarkerText(marker, width);
   const int n = Clamped(digits);
   const Digits d = DecimalDigits(Magnitude(x), n);
-  text.reserve(static_cast<std::size_t>(std::max(width, n + 8)));
-  text += Negative(x) ? '-' : ' ';
-  text += d.digits[0];
-  text += '.';
-  text.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
-  text += ExponentText(d.exponent);
-  return RightAligned(std::move(text), width);
+  AlignedText text;
+  char* const first = text.end() - (2 + n + ExponentLength(d.exponent));
+  char* p = first;
+  *p++ = Negative(x) ? '-' : ' ';
+  *p++ = d.digits[0];
+  *p++ = '.';
+  p = PutDigits(p, d, 1, d.count - 1);
+  PutExponent(p, d.exponent);
+  return text.From(first, width);
 }
 
 std::string EngineeringText(xreal::Real x, int digits, int width) {
-  std::string text;
-  if (NotFinite(x, text)) return RightAligned(text, width);
+  if (const char* marker = NotFinite(x)) return MarkerText(marker, width);
   const int n = Clamped(digits);
   const Digits d = DecimalDigits(Magnitude(x), n);
   // Rounding first, so that a value rounding up to a new power gets the
@@ -100,15 +155,18 @@ std::string EngineeringText(xreal::Real x, int digits, int width) {
   int shift = d.exponent % 3;
   if (shift < 0) shift += 3;
   const int before = shift + 1;
-  text.reserve(static_cast<std::size_t>(std::max(width, n + 10)));
-  text += Negative(x) ? '-' : ' ';
+  const int exponent = d.exponent - shift;
+  AlignedText text;
+  char* const first = text.end() - (2 + std::max(before, n) + ExponentLength(exponent));
+  char* p = first;
+  *p++ = Negative(x) ? '-' : ' ';
   // Fewer digits than the places before the point: zeros fill them.
-  text.append(d.digits, static_cast<std::size_t>(std::min(before, d.count)));
-  if (d.count < before) text.append(static_cast<std::size_t>(before - d.count), '0');
-  text += '.';
-  if (d.count > before) text.append(d.digits + before, static_cast<std::size_t>(d.count - before));
-  text += ExponentText(d.exponent - shift);
-  return RightAligned(std::move(text), width);
+  p = PutDigits(p, d, 0, std::min(before, d.count));
+  for (int i = d.count; i < before; ++i) *p++ = '0';
+  *p++ = '.';
+  if (d.count > before) p = PutDigits(p, d, before, d.count - before);
+  PutExponent(p, exponent);
+  return text.From(first, width);
 }
 
 }  // namespace realconv
