@@ -67,6 +67,17 @@ TEST(RealTextTest, ExtremeValuesConvertWithoutTraps) {
   EXPECT_EQ(RealText(std::bit_cast<double>(std::uint64_t{0xFFF8000000000000}), 4, 0), " NAN");
 }
 
+TEST(RealTextTest, FieldsWiderThanAnyTextAreFilledWithBlanks) {
+  const std::string blanks(60, ' ');
+  EXPECT_EQ(IntText(-42, 63), blanks + "-42");
+  EXPECT_EQ(IntText(42, 70), blanks + std::string(8, ' ') + "42");
+  EXPECT_EQ(RealText(42, 4, 69), blanks + " 4.200E+1");
+  EXPECT_EQ(RealText(-42, 4, 70), blanks + " -4.200E+1");
+  EXPECT_EQ(EngineeringText(0.05, 8, 73), blanks + " 50.000000E-3");
+  EXPECT_EQ(RealText(-std::numeric_limits<double>::infinity(), 4, 64), blanks + "-INF");
+  EXPECT_EQ(RealText(std::numeric_limits<double>::infinity(), 4, 65), blanks + "  INF");
+}
+
 TEST(EngineeringTextTest, PutsOneToThreeDigitsBeforeThePoint) {
   const Case cases[] = {
       {0.00042, 8, 0, " 420.00000E-6"},
