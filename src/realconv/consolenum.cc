@@ -34,6 +34,12 @@ namespace {
 // E-324) and the usual widths.
 constexpr int kCapacity = 64;
 
+// Rare, and kept out of the usual path, which it would slow down.
+[[gnu::noinline]] std::string Widened(const char* text, int length, int width) {
+  return std::string(static_cast<std::size_t>(width - length), ' ')
+      .append(text, static_cast<std::size_t>(length));
+}
+
 // Texts are built to end at the end of a buffer of blanks, so that the
 // string is made once, already right-aligned.
 class AlignedText {
@@ -46,10 +52,8 @@ class AlignedText {
   std::string From(const char* first, int width) const {
     const auto length = static_cast<int>(buffer_ + kCapacity - first);
     const int size = std::max(width, length);
-    if (size <= kCapacity)
-      return std::string(buffer_ + kCapacity - size, static_cast<std::size_t>(size));
-    return std::string(static_cast<std::size_t>(size - length), ' ')
-        .append(first, static_cast<std::size_t>(length));
+    if (size > kCapacity) return Widened(first, length, size);
+    return std::string(buffer_ + kCapacity - size, static_cast<std::size_t>(size));
   }
 
  private:
@@ -66,7 +70,7 @@ char* PutDigits(char* p, const Digits& d, int from, int count) {
 }
 
 // 'E', the exponent's sign and its digits.
-void PutExponent(char* p, int exponent) {
+inline void PutExponent(char* p, int exponent) {
   *p++ = 'E';
   *p++ = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;

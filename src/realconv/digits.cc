@@ -71,6 +71,12 @@ bool ScaledUp(std::uint64_t m, int e2, int s, Scaled& x) {
   if (e2 >= 0) return Narrowed(product << e2, Rest::kZero, x);
   const int k = -e2;
   if (k >= 128) return false;
+  // Most data values: the product and the shift within 64 bits.
+  if ((product >> 64) == 0 && k < 64) {
+    const auto narrow = static_cast<std::uint64_t>(product);
+    x = {narrow >> k, FromFraction(static_cast<U128>(narrow << (64 - k)) << 64)};
+    return true;
+  }
   return Narrowed(product >> k, FromFraction(product << (128 - k)), x);
 }
 
