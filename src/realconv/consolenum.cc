@@ -85,8 +85,7 @@ int ExponentLength(int exponent) {
 }
 
 // Infinities and NaNs cannot come from the data file; they get a plain
-// marker rather than digits.
-// The marker, or null for a finite x.
+// marker rather than digits. Null for a finite x.
 const char* NotFinite(xreal::Real x) {
   const auto bits = x.Bits();
   if (((bits >> 52) & 0x7FF) != 0x7FF) return nullptr;
