@@ -1,9 +1,9 @@
 #include "hardcpts/hardcpts.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/devices/printer.h"
@@ -42,55 +42,69 @@ void SendHeader(std::uint8_t type) {
   }
 }
 
-// Eight pixels as eight bits, the first pixel in the high bit: 1 where the
-// pixel is not black.
-std::uint8_t LitBits(const std::uint8_t* p) {
+// Bit 7 of each byte set where that pixel of eight is not black; the first
+// pixel in the low byte.
+std::uint64_t LitMask(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);  // p[0] low
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t high = (((v & kLow7) + kLow7) | v) & ~kLow7;  // bit 7 of each lit byte
-  return static_cast<std::uint8_t>(((high >> 7) * 0x8040201008040201ull) >> 56);
+  return (((v & kLow7) + kLow7) | v) & ~kLow7;
 }
 
-// An 8 x 8 bit matrix, row i in byte i from the top and column j in bit 7 - j
-// of each byte, turned so that rows become columns.
-std::uint64_t Transposed(std::uint64_t x) {
-  x = (x & 0xAA55AA55AA55AA55ull) | ((x & 0x00AA00AA00AA00AAull) << 7) |
-      ((x >> 7) & 0x00AA00AA00AA00AAull);
-  x = (x & 0xCCCC3333CCCC3333ull) | ((x & 0x0000CCCC0000CCCCull) << 14) |
-      ((x >> 14) & 0x0000CCCC0000CCCCull);
-  x = (x & 0xF0F0F0F00F0F0F0Full) | ((x & 0x00000000F0F0F0F0ull) << 28) |
-      ((x >> 28) & 0x00000000F0F0F0F0ull);
-  return x;
-}
-
-// A band's 24 rows of dots, eight columns a byte: the screen is read a row at
-// a time; columns and rows past its edges are blank.
-std::vector<std::uint8_t> BandRows(const BandJob& job, int y0, std::size_t groups) {
+// A band's 24 dot rows of pixels, `stride` bytes a row: the screen is read a
+// row at a time; columns and rows past its edges are black. Only what the
+// screen does not fill is cleared: clearing all of it cost more than reading.
+std::unique_ptr<std::uint8_t[]> BandPixels(const BandJob& job, int y0, std::size_t stride) {
   const int width = job.xR - job.xL + 1;
   const int shown = std::clamp(state.screenWidth - int{job.xL}, 0, width);
-  std::vector<std::uint8_t> pixels(groups * 8, 0);
-  std::vector<std::uint8_t> rows(24 * groups, 0);
+  auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(24 * stride);
   for (int d = 0; d < 24; ++d) {
+    std::uint8_t* row = &pixels[static_cast<std::size_t>(d) * stride];
     const int y = y0 + (job.dotSize == 1 ? d : d / 2);
-    if (y >= state.screenHeight) break;
-    platform::ReadPixelRow(y, job.xL, shown, pixels.data());
-    for (std::size_t g = 0; g < groups; ++g) rows[d * groups + g] = LitBits(&pixels[8 * g]);
+    if (y >= state.screenHeight) {
+      std::memset(row, 0, (24 - static_cast<std::size_t>(d)) * stride);
+      break;
+    }
+    platform::ReadPixelRow(y, job.xL, shown, row);
+    std::memset(row + shown, 0, stride - static_cast<std::size_t>(shown));
   }
-  return rows;
+  return pixels;
 }
 
-// The bits of a byte in the other order: the top dot in the low bit.
-constexpr std::array<std::uint8_t, 256> kReversed = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int v = 0; v < 256; ++v) {
-    for (int k = 0; k < 8; ++k) {
-      if (v & (0x80 >> k)) table[static_cast<std::size_t>(v)] |= static_cast<std::uint8_t>(1 << k);
+// Eight columns' bytes of eight dot rows from `row` on: byte j is column j's
+// byte. Shifting a row's lit mask by the row's place drops its bits straight
+// into the column bytes, so no bit matrix needs turning.
+template <bool kTopInHighBit>
+std::uint64_t ColumnBytes(const std::uint8_t* row, std::size_t stride) {
+  std::uint64_t bytes = 0;
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) bytes |= LitMask(row + k * stride) >> (kTopInHighBit ? k : 7 - k);
+  return bytes;
+}
+
+// The column bytes of a band: `perColumn` (3, or 6 with the three twice) a
+// column.
+template <bool kTopInHighBit>
+void PutColumns(const std::uint8_t* pixels, std::size_t stride, std::size_t width,
+                std::size_t perColumn, std::uint8_t* column) {
+  for (std::size_t x = 0; x < width; x += 8) {
+    const std::uint8_t* p = &pixels[x];
+    std::uint64_t top = ColumnBytes<kTopInHighBit>(p, stride);
+    std::uint64_t middle = ColumnBytes<kTopInHighBit>(p + 8 * stride, stride);
+    std::uint64_t bottom = ColumnBytes<kTopInHighBit>(p + 16 * stride, stride);
+    const std::size_t count = std::min<std::size_t>(8, width - x);
+    for (std::size_t j = 0; j < count; ++j, column += perColumn) {
+      column[0] = static_cast<std::uint8_t>(top);
+      column[1] = static_cast<std::uint8_t>(middle);
+      column[2] = static_cast<std::uint8_t>(bottom);
+      if (perColumn == 6) std::memcpy(column + 3, column, 3);
+      top >>= 8;
+      middle >>= 8;
+      bottom >>= 8;
     }
   }
-  return table;
-}();
+}
 
 // Columns per band; checked before anything is sent, so that a wrong call
 // never leaves the printer inside a bit-image command.
@@ -123,25 +137,16 @@ void PrintBand(const BandJob& job, std::uint16_t y0) {
   }
   // Each column: three bytes of eight dots from the top, twice when the dots
   // are doubled; the top dot in the high bit for ESC/P, in the low bit else.
-  const bool msbFirst = job.type == 'E';
   const std::size_t width = std::size_t{job.xR} - job.xL + 1;
   const std::size_t perColumn = job.dotSize == 1 ? 3 : 6;
-  const std::size_t groups = (width + 7) / 8;
-  const std::vector<std::uint8_t> rows = BandRows(job, y0, groups);
+  const std::size_t stride = (width + 7) / 8 * 8;
+  const auto pixels = BandPixels(job, y0, stride);
   const std::size_t start = band.size();
   band.resize(start + width * perColumn);
-  for (std::size_t g = 0; g < groups; ++g) {
-    for (std::size_t b = 0; b < 3; ++b) {
-      std::uint64_t block = 0;
-      for (std::size_t k = 0; k < 8; ++k) block = block << 8 | rows[(8 * b + k) * groups + g];
-      block = Transposed(block);
-      for (std::size_t j = 0; j < 8 && 8 * g + j < width; ++j) {
-        const auto v = static_cast<std::uint8_t>(block >> (56 - 8 * j));
-        std::uint8_t* column = &band[start + (8 * g + j) * perColumn];
-        column[b] = msbFirst ? v : kReversed[v];
-        if (perColumn == 6) column[b + 3] = column[b];
-      }
-    }
+  if (job.type == 'E') {
+    PutColumns<true>(pixels.get(), stride, width, perColumn, &band[start]);
+  } else {
+    PutColumns<false>(pixels.get(), stride, width, perColumn, &band[start]);
   }
   if (job.type == 'E') {
     band.push_back(0x0A);

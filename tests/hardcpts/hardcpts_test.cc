@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/devices/printer.h"
 #include "platform/input/keyboard.h"
@@ -110,6 +112,55 @@ TEST_F(HardcopyTest, BandsMatchTheScreenPixelByPixel) {
         const std::size_t end = type == 'E' ? 1 : 2;
         ASSERT_GT(out.size(), command + end);
         EXPECT_EQ(out.substr(command, out.size() - command - end), ReferenceColumns(job, c.y0))
+            << "type " << type << " dots " << dotSize << " columns " << c.xL << "-" << c.xR
+            << " from row " << c.y0;
+      }
+    }
+  }
+}
+
+// Every byte value a pixel may hold, with many black pixels among them so
+// that dots differ from their neighbours; bytes with only the high bit or
+// only the low bit set are the ones a wrong lit test misses.
+void AnyByteScreen(std::mt19937& random) {
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      const unsigned r = random();
+      const int special[] = {0x80, 0x01, 0xFF, 0x7F};
+      Put(x, y,
+          r % 3 == 0   ? 0
+          : r % 3 == 1 ? special[(r >> 8) % 4]
+                       : static_cast<int>(r >> 16) & 0xFF);
+    }
+  }
+}
+
+TEST_F(HardcopyTest, BandsOfEveryPixelByteAtTheEdgesMatchTheScreen) {
+  std::mt19937 random(20261220);
+  AnyByteScreen(random);
+  struct Case {
+    std::uint16_t xL, xR, y0;
+  };
+  // Widths around a multiple of eight, the right edge inside, on and past the
+  // screen's, the last full band, partial bands and a band below the screen.
+  std::vector<Case> cases = {{0, 7, 0},       {0, 8, 0},       {3, 18, 100},    {632, 639, 456},
+                             {633, 640, 457}, {639, 647, 466}, {640, 660, 0},   {0, 639, 468},
+                             {1, 16, 479},    {200, 215, 480}, {638, 639, 479}, {0, 0, 455}};
+  for (int i = 0; i < 40; ++i) {
+    const auto xL = static_cast<std::uint16_t>(random() % 700);
+    const auto xR = static_cast<std::uint16_t>(xL + random() % 40);
+    cases.push_back({xL, xR, static_cast<std::uint16_t>(random() % 490)});
+  }
+  for (std::uint8_t type : {'E', 'N'}) {
+    for (std::uint16_t dotSize : {1, 2}) {
+      for (const Case& c : cases) {
+        const hardcpts::BandJob job{type, c.xL, c.xR, 38, dotSize};
+        out.clear();
+        hardcpts::PrintBand(job, c.y0);
+        const std::size_t command = type == 'E' ? 5 : 6;
+        const std::size_t end = type == 'E' ? 1 : 2;
+        ASSERT_GT(out.size(), command + end);
+        ASSERT_EQ(out.substr(command, out.size() - command - end), ReferenceColumns(job, c.y0))
             << "type " << type << " dots " << dotSize << " columns " << c.xL << "-" << c.xR
             << " from row " << c.y0;
       }
