@@ -98,7 +98,7 @@ TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choi
   return choice == EncodingChoice::kUtf8 ? TitleEncoding::kUtf8 : TitleEncoding::kUndecided;
 }
 
-int NextFileByte(FileText& text) {
+int NextOtherByte(FileText& text) {
   if (text.pendingAt >= text.pending.size() && text.utf16) {
     text.pending.clear();
     text.pendingAt = 0;

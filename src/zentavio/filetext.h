@@ -34,8 +34,20 @@ struct FileText {
 // every byte is given out as it stands.
 TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choice);
 
-// The next byte, or -1 at the end.
-int NextFileByte(FileText& text);
+// The next byte of what is pending or decoded, or -1 at the end.
+int NextOtherByte(FileText& text);
+
+// The next byte, or -1 at the end. Most bytes come straight from the file,
+// unlocked (it is this thread's alone): a few instructions instead of calls.
+inline int NextFileByte(FileText& text) {
+  if (!text.pending.empty() || text.utf16 || text.ended || text.file == nullptr) {
+    return NextOtherByte(text);
+  }
+  const int c = getc_unlocked(text.file);
+  if (c != EOF) return c;
+  text.ended = true;  // a read error ends the data like the end of the file
+  return -1;
+}
 
 // Do the raw title lines of an undecided file make it UTF-8: all of them
 // UTF-8, and at least one character beyond ASCII. A line cut at its end

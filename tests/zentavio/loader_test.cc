@@ -175,6 +175,8 @@ TEST_F(LoaderTest, NumberScanner) {
       {"trailing and leading point", "5. .25\n", {5, 0.25}, "eof 1 !! "},
       {"comment right after a number", "6,1' 3 classes\r\n7\r\n", {6, 1, 7}, "eof 1 !! "},
       {"double quote comment", "8\" 9\n10\n", {8, 10}, "eof 1 !! "},
+      {"comment inside digits", "12'3\r\n45\"6\n.5", {12, 45, 0.5}, "eof 2 !! "},
+      {"apostrophe as the last byte", "7'", {7}, "eof 1 !! "},
       {"comment to the end of the file", "1 ' 2 3", {1}, "eof 1 !! "},
       {"1Ah ends a comment, scanning goes on", "1 ' 2\x1a 3\n", {1, 3}, "eof 1 !! "},
       {"1Ah ends the data", "1 2 \x1a 3\n", {1, 2}, "eof 1 !! "},
