@@ -94,10 +94,15 @@ std::string TwoDigits(int n) {
   return s;
 }
 
-std::string FileStampOf(std::FILE* file) {
-  struct stat st;
-  if (fstat(fileno(file), &st) != 0) return kNoStamp;
-  return FileStamp(st.st_mtime);
+constexpr std::size_t kFileBufferSize = 64 * 1024;
+
+// Most names are ASCII, the same bytes in every locale: the locale's
+// character set need not be loaded for them.
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -114,7 +119,8 @@ void ReadFrom(std::FILE* stream) {
 }
 
 std::string ShownFileName(std::string_view fileName) {
-  std::string name = platform::LocaleTextToSjis(fileName);
+  std::string name =
+      IsAscii(fileName) ? std::string(fileName) : platform::LocaleTextToSjis(fileName);
   name.resize(CutLength(name, kShownNameLength));
   return name;
 }
@@ -234,6 +240,8 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
     platform::ConsoleWrite("\r\n");
     return false;
   }
+  loader.buffer = std::make_unique_for_overwrite<char[]>(kFileBufferSize);
+  std::setvbuf(file, loader.buffer.get(), _IOFBF, kFileBufferSize);
   loader.file = file;
   loader.ownsFile = true;
   loader.shownName = ShownFileName(fileName);
@@ -251,7 +259,7 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
   AppendToTitle(data.mainTitle, "  ");
   AppendToTitle(data.mainTitle, loader.shownName);
   AppendToTitle(data.mainTitle, "  '");
-  AppendToTitle(data.mainTitle, FileStampOf(file));
+  AppendToTitle(data.mainTitle, FileStamp(st.st_mtime));
   StoreTitleLine(data.xTitle, line2);
 
   loader.endOfData = false;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ struct LoaderState {
   bool endOfData = false;                // the number scanner has met the end
   std::array<char, kTokenSize> token{};  // the text of the last number
   int count = 0;                         // values stored so far
+  // The stdio buffer of a file LoadDataFile opened, given before the first
+  // read: stdio need not ask the system for a size, and reads are fewer.
+  std::unique_ptr<char[]> buffer;
 };
 extern LoaderState loader;
 

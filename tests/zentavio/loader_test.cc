@@ -293,6 +293,31 @@ TEST_F(LoaderTest, LongTitlesAndNamesAreCutOnlyWhereShown) {
   EXPECT_EQ(zentavio::ShownFileName(std::string(70, 'e')), std::string(67, 'e'));
 }
 
+TEST_F(LoaderTest, AsciiNamesAreShownAsTheLocaleConversionShowsThem) {
+  for (const std::string& name : std::vector<std::string>{
+           "", "data.dat", "dir/sub dir/x.dat", "a\x01\x1b[2Jb\x7f", std::string(80, 'z')}) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    EXPECT_EQ(zentavio::ShownFileName(name), platform::LocaleTextToSjis(name).substr(0, 67));
+  }
+}
+
+// The stdio buffer the loader gives the file ends inside a number and
+// inside a comment; nothing is lost where it is refilled.
+TEST_F(LoaderTest, FilesLongerThanTheReadBuffer) {
+  const std::size_t buffer = 64 * 1024;
+  std::string file = kHead + "'";
+  file += std::string(buffer - 4 - file.size(), 'c') + "\r\n42.5 50";
+  file += " '" + std::string(buffer, 'd') + "\n62\r\n";
+  ASSERT_EQ(file.substr(buffer - 2, 4), "42.5");
+  const std::string path = File("long.dat", file);
+  zentavio::DataSet data;
+  testsupport::ConsoleCapture capture;
+  EXPECT_TRUE(zentavio::LoadDataFile(path, data));
+  EXPECT_EQ(capture.Text(),
+            Echo("  4.250E+1") + Echo("  5.000E+1") + Echo("  6.200E+1") + "eof 1 !! ");
+  EXPECT_EQ(data.lastIndex, 2);
+}
+
 struct LoadCase {
   const char* name;
   std::string file;
