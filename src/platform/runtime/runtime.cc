@@ -24,6 +24,7 @@ struct RuntimeState {
   TerminalHooks terminal;
   RunTimeErrorTrap trap = nullptr;
   EndProgramTrap endTrap = nullptr;
+  sigset_t endingMask{};  // the ending signals, set by InstallSignalHandlers
 };
 RuntimeState state;
 
@@ -98,15 +99,17 @@ void BlockEndingSignals(sigset_t& mask) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&mask, sig);
 }
 
+// One call a signal: the old action comes back from the call that installs
+// the new one, and is put back where it was not the default (e.g. nohup's
+// SIG_IGN). The caller blocks the signal meanwhile, so that one coming in
+// between waits, and is dropped as before if it was ignored.
 void Install(int sig, void (*handler)(int), bool onlyOverDefault) {
-  struct sigaction current;
-  if (sigaction(sig, nullptr, &current) != 0) return;
-  if (onlyOverDefault && current.sa_handler != SIG_DFL) return;  // e.g. nohup's SIG_IGN
-  struct sigaction action = {};
+  struct sigaction action = {}, previous;
   action.sa_handler = handler;
-  BlockEndingSignals(action.sa_mask);
+  action.sa_mask = state.endingMask;
   action.sa_flags = SA_RESTART;
-  sigaction(sig, &action, nullptr);
+  if (sigaction(sig, &action, &previous) != 0) return;
+  if (onlyOverDefault && previous.sa_handler != SIG_DFL) sigaction(sig, &previous, nullptr);
 }
 
 void InstallTstp() {
@@ -178,10 +181,15 @@ void RunTimeError(const char* what) {
 }
 
 void InstallSignalHandlers() {
+  BlockEndingSignals(state.endingMask);
+  sigset_t waiting = state.endingMask, before;
+  sigaddset(&waiting, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &waiting, &before);
   for (int sig : kEndingSignals) Install(sig, OnTerminate, true);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnTerminate, true);
   InstallTstp();
   Install(SIGCONT, OnCont, false);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace platform
