@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +29,9 @@ struct PrinterState {
   std::string target;   // as named, for the warning
   std::string pending;  // bytes not yet handed to the target
   int fd = -1;
-  pid_t command = -1;   // the pipe command, while it runs
-  bool failed = false;  // the target is lost for this run: bytes are dropped
+  pid_t command = -1;    // the pipe command, while it runs
+  bool mayBreak = true;  // a pipe or FIFO, whose reader may go (SIGPIPE)
+  bool failed = false;   // the target is lost for this run: bytes are dropped
   bool warned = false;
   bool hookAdded = false;
 };
@@ -102,19 +104,23 @@ void Open() {
          "': " + (errno == ENXIO ? "no process reads the FIFO" : std::strerror(errno)));
     return;
   }
-  // Opened without blocking only so that a FIFO with no reader fails at once.
-  fcntl(printer.fd, F_SETFL, fcntl(printer.fd, F_GETFL) & ~O_NONBLOCK);
+  // Opened without blocking only so that a FIFO with no reader fails at once;
+  // of the flags set at the open, only O_APPEND is one F_SETFL keeps.
+  fcntl(printer.fd, F_SETFL, O_APPEND);
+  struct stat st;
+  printer.mayBreak = fstat(printer.fd, &st) != 0 || !S_ISREG(st.st_mode);
 }
 
 void WritePending() {
   if (printer.pending.empty() || printer.failed) return;
   if (printer.fd < 0) Open();
   if (printer.failed) return;
-  // A pipe command that has gone must not end the run.
+  // A pipe command or FIFO reader that has gone must not end the run; a
+  // regular file never raises SIGPIPE, and needs no calls for it.
   struct sigaction ignore = {}, previous;
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &previous);
+  if (printer.mayBreak) sigaction(SIGPIPE, &ignore, &previous);
   const char* p = printer.pending.data();
   std::size_t left = printer.pending.size();
   while (left > 0) {
@@ -127,7 +133,7 @@ void WritePending() {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  sigaction(SIGPIPE, &previous, nullptr);
+  if (printer.mayBreak) sigaction(SIGPIPE, &previous, nullptr);
   printer.pending.clear();
 }
 

@@ -1,7 +1,10 @@
 #include "platform/devices/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,6 +116,31 @@ TEST_F(PrinterTest, CommandThatEndsEarlyWarnsOnceAndTheRunGoesOn) {
     EXPECT_EQ(err.rfind("zentavio: printer: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
+}
+
+// A FIFO target is no regular file: a reader that goes must not end the run
+// by SIGPIPE, whose default is restored around each write; a regular file
+// leaves SIGPIPE's action alone.
+TEST_F(PrinterTest, FifoWhoseReaderGoesWarnsAndTheRunGoesOn) {
+  const std::string fifo = dir + "/lp.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        signal(SIGPIPE, SIG_DFL);
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        Target(fifo);
+        Send("\x1B@");
+        platform::PrinterFlush();
+        char got[8] = {};
+        const bool read = ::read(reader, got, sizeof got) == 2 && got[0] == 0x1B && got[1] == '@';
+        close(reader);
+        Send("\x0C");
+        platform::PrinterFlush();  // EPIPE: warned, the bytes dropped
+        struct sigaction now;
+        sigaction(SIGPIPE, nullptr, &now);
+        _exit(read && now.sa_handler == SIG_DFL ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "zentavio: printer: cannot write to '.*': Broken pipe");
 }
 
 TEST_F(PrinterTest, MissingCommandWarns) {
