@@ -105,7 +105,9 @@ mode_t NewFileMode() {
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
   std::string target = path;
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  // What is no link is known from lstat alone; a link's target is looked at.
+  bool known = lstat(path.c_str(), &st) == 0;
+  if (known && S_ISLNK(st.st_mode)) {
     char* resolved = realpath(path.c_str(), nullptr);
     if (!resolved) {
       error = std::string("the symbolic link's target: ") + std::strerror(errno);
@@ -113,8 +115,9 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
     }
     target = resolved;
     std::free(resolved);
+    known = false;
   }
-  if (stat(target.c_str(), &st) != 0) {
+  if (!known && stat(target.c_str(), &st) != 0) {
     if (errno != ENOENT) {
       error = std::strerror(errno);
       return false;

@@ -78,6 +78,27 @@ TEST_F(ReplaceFileTest, ASymbolicLinkStaysAndItsTargetIsReplaced) {
   EXPECT_EQ(Read(Path("target.png")), "new");
 }
 
+// Through a link, the target's kind and mode count, never the link's own.
+TEST_F(ReplaceFileTest, ALinksTargetKeepsItsModeAndKind) {
+  Write(Path("target.png"), "old");
+  chmod(Path("target.png").c_str(), 0640);
+  ASSERT_EQ(symlink("target.png", Path("link.png").c_str()), 0);
+  struct stat st;
+  ASSERT_EQ(stat(Path("target.png").c_str(), &st), 0);
+  const ino_t before = st.st_ino;
+  std::string error;
+  ASSERT_TRUE(platform::ReplaceFile(Path("link.png"), "new", error)) << error;
+  ASSERT_EQ(stat(Path("target.png").c_str(), &st), 0);
+  EXPECT_NE(st.st_ino, before) << "written in place, not replaced in one step";
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Read(Path("target.png")), "new");
+
+  mkdir(Path("dir").c_str(), 0755);
+  ASSERT_EQ(symlink("dir", Path("dirlink.png").c_str()), 0);
+  EXPECT_FALSE(platform::ReplaceFile(Path("dirlink.png"), "x", error));
+  EXPECT_EQ(error, "Is a directory");
+}
+
 TEST_F(ReplaceFileTest, SpecialFilesAreWrittenInPlaceAndNeverRemoved) {
   struct Case {
     const char* name;
