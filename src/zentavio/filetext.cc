@@ -47,6 +47,12 @@ void DecodeMore(FileText& text) {
   if (text.pending.empty() && text.ended) platform::FinishUtf16(text.decoder, text.pending);
 }
 
+// Whether the next bytes come straight from the file.
+TitleEncoding Settled(FileText& text, TitleEncoding encoding) {
+  text.direct = text.file != nullptr && text.pending.empty() && !text.utf16 && !text.ended;
+  return encoding;
+}
+
 // Where the sequence a cut line ends in part of starts, else its length.
 std::size_t WithoutCutCharacter(std::string_view line) {
   for (std::size_t back = 1; back <= 3 && back <= line.size(); ++back) {
@@ -74,7 +80,7 @@ EncodingChoice EncodingSetting() {
 TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choice) {
   text = FileText{};
   text.file = file;
-  if (choice == EncodingChoice::kSjis) return TitleEncoding::kSjis;
+  if (choice == EncodingChoice::kSjis) return Settled(text, TitleEncoding::kSjis);
 
   // Enough of the start for any mark; what is not a mark is given out.
   for (int i = 0; i < 2; ++i) {
@@ -93,9 +99,10 @@ TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choi
       text.utf16 = true;
       text.bigEndian = mark->encoding == platform::FileEncoding::kUtf16Be;
     }
-    return TitleEncoding::kUtf8;
+    return Settled(text, TitleEncoding::kUtf8);
   }
-  return choice == EncodingChoice::kUtf8 ? TitleEncoding::kUtf8 : TitleEncoding::kUndecided;
+  return Settled(
+      text, choice == EncodingChoice::kUtf8 ? TitleEncoding::kUtf8 : TitleEncoding::kUndecided);
 }
 
 int NextOtherByte(FileText& text) {
@@ -109,6 +116,7 @@ int NextOtherByte(FileText& text) {
     if (text.pendingAt == text.pending.size()) {
       text.pending.clear();
       text.pendingAt = 0;
+      Settled(text, TitleEncoding::kSjis);
     }
     return c;
   }

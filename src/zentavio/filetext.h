@@ -26,7 +26,8 @@ struct FileText {
   platform::Utf16Decoder decoder;
   std::string pending;  // bytes given out before the file's next ones
   std::size_t pendingAt = 0;
-  bool ended = false;  // the file gave its last byte (or a read failed)
+  bool ended = false;   // the file gave its last byte (or a read failed)
+  bool direct = false;  // nothing pending or decoded: bytes come from the file
 };
 
 // Starts on `file`. With auto, a byte-order mark is taken away, and UTF-16
@@ -40,12 +41,11 @@ int NextOtherByte(FileText& text);
 // The next byte, or -1 at the end. Most bytes come straight from the file,
 // unlocked (it is this thread's alone): a few instructions instead of calls.
 inline int NextFileByte(FileText& text) {
-  if (!text.pending.empty() || text.utf16 || text.ended || text.file == nullptr) {
-    return NextOtherByte(text);
-  }
+  if (!text.direct) return NextOtherByte(text);
   const int c = getc_unlocked(text.file);
   if (c != EOF) return c;
   text.ended = true;  // a read error ends the data like the end of the file
+  text.direct = false;
   return -1;
 }
 

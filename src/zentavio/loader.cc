@@ -29,8 +29,9 @@ constexpr int kEndOfText = 0x1A;
 
 constexpr char kNoStamp[] = "--/--/-- --:--";
 
-int NextByte() {
-  if (loader.pushedBack >= 0) {
+// Inlined whole: a call for each byte of the file cost more than the rest.
+[[gnu::always_inline]] inline int NextByte() {
+  if (loader.pushedBack >= 0) [[unlikely]] {
     int c = loader.pushedBack;
     loader.pushedBack = -1;
     return c;
@@ -40,7 +41,7 @@ int NextByte() {
 }
 
 bool IsNumberChar(int c) {
-  return (c >= '0' && c <= '9') || c == '.';
+  return static_cast<unsigned>(c - '0') <= 9 || c == '.';
 }
 
 // The length of `text` cut at `limit` bytes, less a lead byte whose trail
@@ -200,13 +201,13 @@ void ReadNumber(xreal::Real& value, bool& ended) {
   token[length++] = static_cast<char>(c);
   for (;;) {
     c = NextByte();
-    if (c == kEndOfFile || c == kEndOfText) {
-      platform::ConsoleWrite("eof 2 !! ");
-      loader.endOfData = true;
-      break;
-    }
-    if (!IsNumberChar(c)) {
-      loader.pushedBack = c;  // an apostrophe right after a number starts a comment
+    if (!IsNumberChar(c)) {  // tested first: most bytes here are digits
+      if (c == kEndOfFile || c == kEndOfText) {
+        platform::ConsoleWrite("eof 2 !! ");
+        loader.endOfData = true;
+      } else {
+        loader.pushedBack = c;  // an apostrophe right after a number starts a comment
+      }
       break;
     }
     if (length >= static_cast<size_t>(kMaxNumberLength)) {
@@ -295,6 +296,10 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
     }
   }
 
+  // The tighter of the histogram's and the paper's bounds: two comparisons a
+  // value instead of four, the same answer for the finite numbers a file holds.
+  const xreal::Real lowest = data.min < data.hmin ? data.hmin : data.min;
+  const xreal::Real highest = data.max > data.hmax ? data.hmax : data.max;
   int n = 0;
   for (;;) {
     xreal::Real value;
@@ -311,7 +316,7 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
     }
     data.values[n] = value;
     loader.count = ++n;
-    if (value < data.min || value > data.max || value < data.hmin || value > data.hmax) {
+    if (value < lowest || value > highest) {
       // Rejected: the graphs show the values before it.
       data.lastIndex = static_cast<std::int16_t>(n - 2);
       probpaper::WaitMessage(kOutOfRange, loader.token);

@@ -386,6 +386,39 @@ TEST_F(LoaderTest, FailuresAndMessages) {
   }
 }
 
+// A value must lie within both the histogram's range and the paper's;
+// either may be the narrower at either end.
+TEST_F(LoaderTest, EachOfTheFourBoundsRejectsAValueBeyondIt) {
+  const std::string narrowHistogram = "T\r\nX\r\n40, 90, 5,1, 6,1\r\n30, 100, 5, 0.5\r\n";
+  const std::string narrowPaper = "T\r\nX\r\n30, 100, 5,1, 6,1\r\n40, 90, 5, 0.5\r\n";
+  const struct {
+    const std::string& head;
+    const char* value;
+    const char* echo;
+    bool rejected;
+  } cases[] = {
+      {narrowHistogram, "39.9", "  3.990E+1", true}, {narrowHistogram, "90.1", "  9.010E+1", true},
+      {narrowHistogram, "40", "  4.000E+1", false},  {narrowHistogram, "90", "  9.000E+1", false},
+      {narrowPaper, "39.9", "  3.990E+1", true},     {narrowPaper, "90.1", "  9.010E+1", true},
+      {narrowPaper, "40", "  4.000E+1", false},      {narrowPaper, "90", "  9.000E+1", false},
+  };
+  const std::string e42 = Echo("  4.200E+1"), e50 = Echo("  5.000E+1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(&c.head == &narrowHistogram ? "histogram " : "paper ") + c.value);
+    const std::string path = File("bounds.dat", c.head + "42 " + c.value + " 50\r\n");
+    zentavio::DataSet data;
+    testsupport::ConsoleCapture capture;
+    EXPECT_TRUE(zentavio::LoadDataFile(path, data));
+    if (c.rejected) {
+      EXPECT_EQ(capture.Text(), e42 + Echo(c.echo) + Message("  範囲外データである:", c.value));
+      EXPECT_EQ(data.lastIndex, 0);
+    } else {
+      EXPECT_EQ(capture.Text(), e42 + Echo(c.echo) + e50 + "eof 1 !! ");
+      EXPECT_EQ(data.lastIndex, 2);
+    }
+  }
+}
+
 TEST_F(LoaderTest, StepsThatWouldNeedTooManyTicks) {
   // More than 100000 ticks on an axis: it shows its first only, and the
   // standard error names the step; no key is waited for. The histogram's
