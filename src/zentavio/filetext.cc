@@ -47,10 +47,9 @@ void DecodeMore(FileText& text) {
   if (text.pending.empty() && text.ended) platform::FinishUtf16(text.decoder, text.pending);
 }
 
-// Whether the next bytes come straight from the file.
-TitleEncoding Settled(FileText& text, TitleEncoding encoding) {
+// Whether the next bytes come straight from the file, after a change.
+void Settle(FileText& text) {
   text.direct = text.file != nullptr && text.pending.empty() && !text.utf16 && !text.ended;
-  return encoding;
 }
 
 // Where the sequence a cut line ends in part of starts, else its length.
@@ -80,7 +79,10 @@ EncodingChoice EncodingSetting() {
 TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choice) {
   text = FileText{};
   text.file = file;
-  if (choice == EncodingChoice::kSjis) return Settled(text, TitleEncoding::kSjis);
+  if (choice == EncodingChoice::kSjis) {
+    Settle(text);
+    return TitleEncoding::kSjis;
+  }
 
   // Enough of the start for any mark; what is not a mark is given out.
   for (int i = 0; i < 2; ++i) {
@@ -99,10 +101,11 @@ TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choi
       text.utf16 = true;
       text.bigEndian = mark->encoding == platform::FileEncoding::kUtf16Be;
     }
-    return Settled(text, TitleEncoding::kUtf8);
+    Settle(text);
+    return TitleEncoding::kUtf8;
   }
-  return Settled(
-      text, choice == EncodingChoice::kUtf8 ? TitleEncoding::kUtf8 : TitleEncoding::kUndecided);
+  Settle(text);
+  return choice == EncodingChoice::kUtf8 ? TitleEncoding::kUtf8 : TitleEncoding::kUndecided;
 }
 
 int NextOtherByte(FileText& text) {
@@ -116,7 +119,7 @@ int NextOtherByte(FileText& text) {
     if (text.pendingAt == text.pending.size()) {
       text.pending.clear();
       text.pendingAt = 0;
-      Settled(text, TitleEncoding::kSjis);
+      Settle(text);
     }
     return c;
   }
