@@ -18,7 +18,8 @@ constexpr size_t kFlushSize = 4096;
 
 struct ConsoleState {
   std::string pending;  // encoded bytes for the standard output
-  ConsoleScreenSink screen = nullptr;
+  ConsoleScreenSink screen = nullptr;  // at most one of the two is set
+  ConsoleScreenTextSink screenText = nullptr;
   bool started = false;
   bool atLineStart = true;
   bool outputLost = false;
@@ -57,8 +58,11 @@ void LoseOutput(int error) {
 }
 
 void ToScreen(std::string_view bytes) {
-  if (!console.screen) return;
-  for (char c : bytes) console.screen(static_cast<unsigned char>(c));
+  if (console.screenText) {
+    console.screenText(bytes);
+  } else if (console.screen) {
+    for (char c : bytes) console.screen(static_cast<unsigned char>(c));
+  }
 }
 
 void EndConsole() {
@@ -127,6 +131,12 @@ void ErrWrite(std::string_view bytes) {
 
 void SetConsoleScreenSink(ConsoleScreenSink sink) {
   console.screen = sink;
+  console.screenText = nullptr;
+}
+
+void SetConsoleScreenTextSink(ConsoleScreenTextSink sink) {
+  console.screenText = sink;
+  console.screen = nullptr;
 }
 
 void SetConsoleModes(TextMode out, TextMode err) {

@@ -39,9 +39,13 @@ inline constexpr int kStatusOutputLost = 3;
 // The standard error, unbuffered; text as for ConsoleWrite.
 void ErrWrite(std::string_view bytes);
 
-// While graphics mode is on, the screen also shows every console byte.
+// While graphics mode is on, the screen also shows every console byte. The
+// screen takes them one at a time or a piece of text at a time; setting
+// either kind of sink (or null) replaces the one before.
 using ConsoleScreenSink = void (*)(unsigned char byte);
+using ConsoleScreenTextSink = void (*)(std::string_view bytes);
 void SetConsoleScreenSink(ConsoleScreenSink sink);
+void SetConsoleScreenTextSink(ConsoleScreenTextSink sink);
 
 // For tests: how text leaves on the standard output and the standard error,
 // instead of what the handles and ZENTAVIO_ENCODING say.

@@ -36,13 +36,19 @@ const std::uint8_t* GetAnkFont() {
   return fontdata::kAnk;
 }
 
-bool GetKanjiPattern(std::uint16_t code, std::uint8_t pattern[32]) {
+const std::uint8_t* FindKanjiGlyph(std::uint16_t code) {
   int row, cell;
-  if (!JisCell(code, row, cell) || !fontdata::kJisPresent[row * 94 + cell]) {
+  if (!JisCell(code, row, cell) || !fontdata::kJisPresent[row * 94 + cell]) return nullptr;
+  return &fontdata::kJis[(row * 94 + cell) * 32];
+}
+
+bool GetKanjiPattern(std::uint16_t code, std::uint8_t pattern[32]) {
+  const std::uint8_t* glyph = FindKanjiGlyph(code);
+  if (!glyph) {
     std::memset(pattern, 0, 32);
     return false;
   }
-  std::memcpy(pattern, &fontdata::kJis[(row * 94 + cell) * 32], 32);
+  std::memcpy(pattern, glyph, 32);
   return true;
 }
 

@@ -122,7 +122,7 @@ bool SetVideoMode(int mode) {
     }
     EnterAlternateScreen();
     HomeScreenConsole();
-    SetConsoleScreenSink(ScreenConsoleByte);
+    SetConsoleScreenTextSink(ScreenConsoleText);
     OpenDisplay();
     RefreshDisplay(Refresh::kNow);
     return true;

@@ -19,6 +19,10 @@ bool IsLeadByte(unsigned char c) {
 bool IsTrailByte(unsigned char c) {
   return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
+// A byte that is a cell of its own when no sequence or pair is open.
+bool IsPlainSingle(unsigned char c) {
+  return c >= 0x20 && !IsLeadByte(c);
+}
 
 // A cell is always wholly on the screen, so it goes straight into the frame
 // buffer.
@@ -129,6 +133,21 @@ void ScreenConsoleByte(unsigned char c) {
     s.lead = c;
   } else {
     DrawSingle(c);
+  }
+}
+
+void ScreenConsoleText(std::string_view bytes) {
+  ScreenConsoleState& s = screenConsole;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p != end) {
+    // Most console text is plain single-byte characters: their cells go
+    // straight in, without the byte-by-byte state machine.
+    if (s.escape == ScreenConsoleState::Escape::kNone && s.lead == 0) {
+      for (; p != end && IsPlainSingle(*p); ++p) DrawSingle(*p);
+      if (p == end) return;
+    }
+    ScreenConsoleByte(*p++);
   }
 }
 

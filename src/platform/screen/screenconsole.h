@@ -2,6 +2,8 @@
 // mode: 8x16 cells, 80 columns by 30 rows, light grey on black.
 #pragma once
 
+#include <string_view>
+
 namespace platform {
 
 constexpr int kConsoleColumns = 80;
@@ -27,5 +29,7 @@ void HomeScreenConsole();
 // move the cursor; other control bytes show nothing. Text past the last row
 // stays on the last row: the screen never scrolls.
 void ScreenConsoleByte(unsigned char byte);
+// The bytes one after another, as ScreenConsoleByte takes them.
+void ScreenConsoleText(std::string_view bytes);
 
 }  // namespace platform

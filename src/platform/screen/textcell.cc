@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "platform/screen/font.h"
+#include "platform/screen/screen.h"
 
 namespace platform {
 
 namespace {
 
-// The eight pixels of a glyph byte, most significant bit leftmost.
+// The eight pixels of a glyph byte, most significant bit leftmost: one
+// 8-byte copy a glyph byte.
 using Octet = std::array<std::uint8_t, 8>;
 constexpr std::array<Octet, 256> kExpanded = [] {
   std::array<Octet, 256> table{};
@@ -19,21 +21,42 @@ constexpr std::array<Octet, 256> kExpanded = [] {
   return table;
 }();
 
-void DrawGlyph(std::uint8_t* out, int stride, const std::uint8_t* glyph, int bytesPerRow) {
-  for (int r = 0; r < kTextCellHeight; ++r, out += stride)
-    for (int b = 0; b < bytesPerRow; ++b) std::memcpy(out + 8 * b, kExpanded[*glyph++].data(), 8);
+// The rows unrolled, and the screen's stride known at compile time: a cell
+// is drawn thousands of times in a listing, and a row is then a load, a table
+// look-up and a store. kStride 0 takes the stride given.
+template <int kBytesPerRow, int kStride>
+void DrawGlyph(std::uint8_t* out, int stride, const std::uint8_t* glyph) {
+  if constexpr (kStride != 0) stride = kStride;
+#pragma GCC unroll 16
+  for (int r = 0; r < kTextCellHeight; ++r) {
+    std::uint8_t* row = out + r * stride;
+    std::memcpy(row, kExpanded[glyph[kBytesPerRow * r]].data(), 8);
+    if constexpr (kBytesPerRow == 2)
+      std::memcpy(row + 8, kExpanded[glyph[2 * r + 1]].data(), 8);
+  }
+}
+
+// Each stride its own function, so that the screen's path keeps its
+// registers free.
+template <int kStride>
+[[gnu::noinline]] void DrawCode(std::uint8_t* out, int stride, std::uint16_t code) {
+  static constexpr std::uint8_t kBlank[32] = {};
+  if (code < 0x100) {
+    DrawGlyph<1, kStride>(out, stride, GetAnkFont() + 16 * code);
+    return;
+  }
+  const std::uint8_t* glyph = FindKanjiGlyph(code);
+  DrawGlyph<2, kStride>(out, stride, glyph ? glyph : kBlank);
 }
 
 }  // namespace
 
 void DrawTextCell(std::uint8_t* out, int stride, std::uint16_t code) {
-  if (code < 0x100) {
-    DrawGlyph(out, stride, GetAnkFont() + 16 * code, 1);
-    return;
+  if (stride == kScreenWidth) {
+    DrawCode<kScreenWidth>(out, stride, code);
+  } else {
+    DrawCode<0>(out, stride, code);
   }
-  std::uint8_t glyph[32];
-  GetKanjiPattern(code, glyph);  // blank if none
-  DrawGlyph(out, stride, glyph, 2);
 }
 
 }  // namespace platform
