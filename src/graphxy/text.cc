@@ -29,16 +29,19 @@ void DrawGlyphRow(unsigned bits, int width, int x, int y, std::uint16_t colour,
   if (y < 0 || y > kMaxCoordinate || x < 0 || last > kMaxCoordinate || (doubled && x == 0)) {
     platform::RunTimeError("text position out of range");
   }
-  for (int k = width - 1; k >= 0; --k) {
-    const int c = (bits & 1) ? colour : 0;
-    bits >>= 1;
+  // Column k's pixels at x + k, or at x + 2k - 1 and x + 2k when doubled;
+  // the screen plots the row right to left, as the bits are taken.
+  std::uint8_t colours[32];
+  const auto on = static_cast<std::uint8_t>(colour);
+  for (int k = width - 1; k >= 0; --k, bits >>= 1) {
+    const std::uint8_t c = (bits & 1) ? on : 0;
     if (doubled) {
-      platform::PlotPixel(x + 2 * k, y, c);
-      platform::PlotPixel(x + 2 * k - 1, y, c);
+      colours[2 * k] = colours[2 * k + 1] = c;
     } else {
-      platform::PlotPixel(x + k, y, c);
+      colours[k] = c;
     }
   }
+  platform::PlotRow(doubled ? x - 1 : x, y, colours, doubled ? 2 * width : width);
 }
 
 }  // namespace

@@ -48,6 +48,15 @@ inline void PixelPlotted() {
     RefreshDisplay(Refresh::kWhileDrawing);
   }
 }
+// A batch of `count` plots that none of the display's looks falls inside:
+// counted at once, it is the same as `count` calls of PixelPlotted. A batch
+// that does not fit is plotted one pixel at a time.
+inline bool PlotsFitBeforeRefresh(int count) {
+  return display.plotsSinceRefresh + count < kPlotsPerRefresh;
+}
+inline void PlotsCounted(int count) {
+  display.plotsSinceRefresh += count;
+}
 // A console cell is worth a look at the display's clock at once.
 void CellDrawn();
 

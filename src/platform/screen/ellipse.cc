@@ -1,17 +1,36 @@
+#include <cstdint>
 #include <cstdlib>
 
+#include "platform/display/display.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
 namespace {
 
+// One pixel of a batch whose plots are counted already; true when it is on
+// the screen.
+bool PutClipped(int x, int y, std::uint8_t value) {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return false;
+  screen.pixels[y * kScreenWidth + x] = value;
+  return true;
+}
+
 void PlotFour(int cx, int cy, long long x, long long y, int colour) {
   int xl = static_cast<int>(cx - x), xr = static_cast<int>(cx + x);
   int yt = static_cast<int>(cy - y), yb = static_cast<int>(cy + y);
-  PlotPixel(xr, yb, colour);
-  PlotPixel(xl, yb, colour);
-  PlotPixel(xr, yt, colour);
-  PlotPixel(xl, yt, colour);
+  if (!PlotsFitBeforeRefresh(4)) {
+    PlotPixel(xr, yb, colour);
+    PlotPixel(xl, yb, colour);
+    PlotPixel(xr, yt, colour);
+    PlotPixel(xl, yt, colour);
+    return;
+  }
+  // The four at once: no look of the display falls between them.
+  PlotsCounted(4);
+  const auto value = static_cast<std::uint8_t>(colour & 15);
+  const bool shown = PutClipped(xr, yb, value) | PutClipped(xl, yb, value) |
+                     PutClipped(xr, yt, value) | PutClipped(xl, yt, value);
+  if (shown) ScreenChanged();
 }
 
 // The midpoint steps, with decision values times 4 so that the half steps

@@ -77,6 +77,13 @@ long long MinorWalkOffset(const MinorWalk& walk, long long k, long long d) {
   return walk.q + (2 * walk.r > d || (2 * walk.r == d && 2 * k > d));
 }
 
+[[gnu::noinline]] void PlotPixelAtRefresh(int x, int y, int colour) {
+  PixelPlotted();
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+  screen.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+  ScreenChanged();
+}
+
 // PlotPixel for a line's pixels, without the call.
 inline void PlotClipped(long long x, long long y, std::uint8_t value) {
   PixelPlotted();
@@ -146,9 +153,34 @@ void SetLineStyle(std::uint16_t pattern) {
 }
 
 void PlotPixel(int x, int y, int colour) {
-  PixelPlotted();
+  // The display's look out of line: the common case then needs no saved
+  // registers.
+  if (!PlotsFitBeforeRefresh(1)) {
+    PlotPixelAtRefresh(x, y, colour);
+    return;
+  }
+  PlotsCounted(1);
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   screen.pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+  ScreenChanged();
+}
+
+void PlotRow(int x, int y, const std::uint8_t* colours, int count) {
+  if (count <= 0) return;
+  if (!PlotsFitBeforeRefresh(count)) {
+    for (int i = count - 1; i >= 0; --i) PlotPixel(x + i, y, colours[i]);
+    return;
+  }
+  // No look of the display falls inside: the order no longer shows, and the
+  // row is one clipped copy.
+  PlotsCounted(count);
+  if (y < 0 || y >= kScreenHeight) return;
+  const long from = std::max<long>(x, 0);
+  const long to = std::min<long>(long{x} + count, kScreenWidth);
+  if (from >= to) return;
+  std::uint8_t* out = &screen.pixels[static_cast<std::size_t>(y * kScreenWidth + from)];
+  const std::uint8_t* in = colours + (from - x);
+  for (long i = 0; i < to - from; ++i) out[i] = in[i] & 15;
   ScreenChanged();
 }
 

@@ -29,6 +29,9 @@ void ResetScreen();
 bool SetVideoMode(int mode);
 void SetLineStyle(std::uint16_t pattern);
 void PlotPixel(int x, int y, int colour);
+// The same as PlotPixel(x + i, y, colours[i]) for i from count - 1 down to 0:
+// a row drawn right to left, as glyph rows are.
+void PlotRow(int x, int y, const std::uint8_t* colours, int count);
 // One pixel per step along the longer axis, both end points, clipped. Pixel i
 // from the left (upper) end is drawn when bit (x0 + i) mod 16 of the style is 1.
 void DrawLine(int x1, int y1, int x2, int y2, int colour);
