@@ -1,6 +1,7 @@
 #include "platform/screen/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -84,28 +85,70 @@ long long MinorWalkOffset(const MinorWalk& walk, long long k, long long d) {
   ScreenChanged();
 }
 
-// PlotPixel for a line's pixels, without the call.
-inline void PlotClipped(long long x, long long y, std::uint8_t value) {
-  PixelPlotted();
+// How many of the steps `first` to `last` the line style draws (step k
+// when bit (x1 + k) mod 16 is 1): the plots of a whole line, found before it
+// is drawn.
+int StyledSteps(int x1, long long first, long long last) {
+  if (last < first) return 0;
+  const unsigned style = screen.lineStyle;
+  const long long n = last - first + 1;  // at most a screen's width
+  const int phase = static_cast<int>((x1 + first) & 15);
+  const unsigned turned = ((style >> phase) | (style << (16 - phase))) & 0xFFFF;
+  const int rest = static_cast<int>(n % 16);
+  return static_cast<int>(n / 16) * std::popcount(style) +
+         std::popcount(turned & ((1u << rest) - 1));
+}
+
+// One pixel of a line. kCounted: the line's plots are counted already, as
+// no look of the display falls inside it, and `shown` gathers whether any
+// pixel reached the screen; otherwise PlotPixel's bookkeeping, pixel by pixel.
+template <bool kCounted>
+inline void LinePixel(long long x, long long y, std::uint8_t value, bool& shown) {
+  if constexpr (!kCounted) PixelPlotted();
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   screen.pixels[y * kScreenWidth + x] = value;
-  ScreenChanged();
+  if constexpr (kCounted) {
+    shown = true;
+  } else {
+    ScreenChanged();
+  }
 }
 
 // A line along a row or a column, from its step `first` to `last`, which
 // are on the screen already; `stride` is the step's distance in the frame
 // buffer. Only the fixed coordinate needs a look.
-void DrawStraight(int x1, int y1, long long first, long long last, long long stride, int colour) {
+template <bool kCounted>
+bool DrawStraight(int x1, int y1, long long first, long long last, long long stride,
+                  std::uint8_t value) {
   const bool shows = stride == 1 ? y1 >= 0 && y1 < kScreenHeight : x1 >= 0 && x1 < kScreenWidth;
+  if (kCounted && !shows) return false;
   const long long origin = static_cast<long long>(y1) * kScreenWidth + x1;
-  const auto value = static_cast<std::uint8_t>(colour & 15);
+  bool shown = false;
   for (long long k = first; k <= last; ++k) {
     if (!((screen.lineStyle >> ((x1 + k) & 15)) & 1)) continue;
-    PixelPlotted();
+    if constexpr (!kCounted) PixelPlotted();
     if (!shows) continue;
     screen.pixels[static_cast<std::size_t>(origin + k * stride)] = value;
-    ScreenChanged();
+    shown = true;
+    if constexpr (!kCounted) ScreenChanged();
   }
+  return shown;
+}
+
+// Any other line: `steps` along the major axis, `minor` across it.
+template <bool kCounted>
+bool DrawSloped(int x1, int y1, long long first, long long last, long long steps, long long minor,
+                bool alongX, int ySign, std::uint8_t value) {
+  MinorWalk walk = StartMinorWalk(first, steps, minor);
+  bool shown = false;
+  for (long long k = first; k <= last; ++k, StepMinorWalk(walk, steps, minor)) {
+    if (!((screen.lineStyle >> ((x1 + k) & 15)) & 1)) continue;
+    const long long offset = MinorWalkOffset(walk, k, steps);
+    const long long x = alongX ? x1 + k : x1 + offset;
+    const long long y = alongX ? y1 + ySign * offset : y1 + ySign * k;
+    LinePixel<kCounted>(x, y, value, shown);
+  }
+  return shown;
 }
 
 }  // namespace
@@ -210,19 +253,22 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   }
   const int ySign = dy < 0 ? -1 : 1;
   const long long minor = alongX ? ady : dx;
-  if (minor == 0) {
-    DrawStraight(x1, y1, first, last, alongX ? 1 : ySign * kScreenWidth, colour);
-    return;
-  }
-  MinorWalk walk = StartMinorWalk(first, steps, minor);
   const auto value = static_cast<std::uint8_t>(colour & 15);
-  for (long long k = first; k <= last; ++k, StepMinorWalk(walk, steps, minor)) {
-    if (!((screen.lineStyle >> ((x1 + k) & 15)) & 1)) continue;
-    const long long offset = MinorWalkOffset(walk, k, steps);
-    const long long x = alongX ? x1 + k : x1 + offset;
-    const long long y = alongX ? y1 + ySign * offset : y1 + ySign * k;
-    PlotClipped(x, y, value);
+  // A line that no look of the display falls inside counts its plots at
+  // once; one that does is drawn pixel by pixel.
+  const int plots = StyledSteps(x1, first, last);
+  const bool counted = PlotsFitBeforeRefresh(plots);
+  if (counted) PlotsCounted(plots);
+  bool shown = false;
+  if (minor == 0) {
+    const long long stride = alongX ? 1 : ySign * kScreenWidth;
+    shown = counted ? DrawStraight<true>(x1, y1, first, last, stride, value)
+                    : DrawStraight<false>(x1, y1, first, last, stride, value);
+  } else {
+    shown = counted ? DrawSloped<true>(x1, y1, first, last, steps, minor, alongX, ySign, value)
+                    : DrawSloped<false>(x1, y1, first, last, steps, minor, alongX, ySign, value);
   }
+  if (counted && shown) ScreenChanged();
 }
 
 int ReadPixel(int x, int y) {
