@@ -235,4 +235,43 @@ TEST_F(TextTest, CellsNearTheSignedLimitAreClippedNotErrors) {
   EXPECT_EQ(Differs(want), "");
 }
 
+// Cells cut by the screen's edges keep the pixels that are on it, whatever
+// the magnification, and draw nothing beside them; colours above 15 keep
+// their low four bits.
+TEST_F(TextTest, CellsCutByTheScreenEdgesKeepTheirVisiblePixels) {
+  const std::string kanji = testsupport::Sjis("表");
+  const struct {
+    const char* name;
+    int x, y;
+    bool kanji;
+    std::uint16_t xMag, yMag;
+  } cases[] = {
+      {"right edge", 636, 100, false, 1, 1},
+      {"right edge doubled", 630, 100, false, 2, 1},
+      {"last column doubled", 639, 100, false, 2, 2},
+      {"first column doubled", 1, 200, false, 2, 1},
+      {"bottom edge", 300, 470, false, 1, 1},
+      {"bottom edge doubled", 300, 460, false, 1, 2},
+      {"below the screen", 300, 480, false, 1, 1},
+      {"beyond the right", 700, 5, false, 2, 2},
+      {"kanji at the corner", 630, 470, true, 1, 1},
+      {"doubled kanji at the corner", 620, 460, true, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::screen.pixels.fill(kBackground);
+    want = platform::screen.pixels;
+    const bool xd = c.xMag > 1, yd = c.yMag > 1;
+    const auto x = static_cast<std::uint16_t>(c.x), y = static_cast<std::uint16_t>(c.y);
+    if (c.kanji) {
+      graphxy::DrawText(x, y, kanji, 0x1D, c.xMag, c.yMag);
+      PaintKanji(want, c.x, c.y, CodeAt(kanji, 0), 0xD, xd, yd);
+    } else {
+      graphxy::DrawAnkText(x, y, "W", 0x1D, c.xMag, c.yMag);
+      PaintAnk(want, c.x, c.y, 'W', 0xD, xd, yd);
+    }
+    EXPECT_EQ(Differs(want), "");
+  }
+}
+
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kFlushSize = 4096;
 
 struct ConsoleState {
-  std::string pending;  // encoded bytes for the standard output
+  std::string pending;                 // encoded bytes for the standard output
   ConsoleScreenSink screen = nullptr;  // at most one of the two is set
   ConsoleScreenTextSink screenText = nullptr;
   bool started = false;

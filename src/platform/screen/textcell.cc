@@ -31,8 +31,7 @@ void DrawGlyph(std::uint8_t* out, int stride, const std::uint8_t* glyph) {
   for (int r = 0; r < kTextCellHeight; ++r) {
     std::uint8_t* row = out + r * stride;
     std::memcpy(row, kExpanded[glyph[kBytesPerRow * r]].data(), 8);
-    if constexpr (kBytesPerRow == 2)
-      std::memcpy(row + 8, kExpanded[glyph[2 * r + 1]].data(), 8);
+    if constexpr (kBytesPerRow == 2) std::memcpy(row + 8, kExpanded[glyph[2 * r + 1]].data(), 8);
   }
 }
 

@@ -262,6 +262,32 @@ TEST_F(ScreenTest, EllipsesAreClipped) {
   EXPECT_EQ(Lit(), (Pixels{{0, 2}, {1, 2}, {2, 1}, {2, 0}, {638, 479}, {639, 478}}));
 }
 
+// An ellipse at an edge is the same ellipse drawn in the middle, moved there
+// and cut by the screen: touching, overhanging or just inside each edge.
+TEST_F(ScreenTest, EllipsesAtTheEdgesAreTheMiddleOnesCut) {
+  const struct { int rx, ry; } shapes[] = {{1, 1}, {2, 2}, {7, 7}, {9, 4}, {3, 11}, {12, 0}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << "radii " << shape.rx << ", " << shape.ry);
+    platform::ResetScreen();
+    platform::DrawEllipse(320, 240, shape.rx, shape.ry, 0x1B);
+    const Pixels middle = Lit();
+    EXPECT_EQ(platform::ReadPixel(320 + shape.rx, 240), 0xB);
+    const int xs[] = {shape.rx - 1,       shape.rx,       shape.rx + 1,      320,
+                      639 - shape.rx - 1, 639 - shape.rx, 639 - shape.rx + 1};
+    const int ys[] = {shape.ry - 1,       shape.ry,       shape.ry + 1,      240,
+                      479 - shape.ry - 1, 479 - shape.ry, 479 - shape.ry + 1};
+    for (int x : xs)
+      for (int y : ys) {
+        platform::ResetScreen();
+        platform::DrawEllipse(x, y, shape.rx, shape.ry, 0x1B);
+        Pixels want;
+        for (auto [px, py] : Moved(middle, x - 320, y - 240))
+          if (px >= 0 && py >= 0 && px < 640 && py < 480) want.insert({px, py});
+        ASSERT_EQ(Lit(), want) << "centre " << x << ", " << y;
+      }
+  }
+}
+
 TEST_F(ScreenTest, PixelsAndColours) {
   for (int c = 0; c < 16; ++c) platform::PlotPixel(c, 0, c);
   for (int c = 0; c < 16; ++c) EXPECT_EQ(platform::ReadPixel(c, 0), c);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -155,6 +157,96 @@ TEST_F(ScreenConsoleTest, NeverScrollsPastTheLastRow) {
   EXPECT_TRUE(ShowsAnk(79, 29, 'N'));
   EXPECT_TRUE(ShowsAnk(0, 29, 'O'));
   Cursor(29, 1);
+}
+
+// Text taken a piece at a time draws exactly what the same bytes draw one
+// at a time, wherever a piece ends: inside a sequence, between the bytes of
+// a pair, at the last column or row.
+TEST_F(ScreenConsoleTest, TextInPiecesDrawsAsByteByByte) {
+  const std::string tokens[] = {"A",
+                                "z",
+                                " ",
+                                "~",
+                                "\x7f",
+                                "\x80",
+                                "\xa0",
+                                "\xb1",
+                                "\xdf",
+                                "\xfd",
+                                "\xff",
+                                "\r",
+                                "\n",
+                                "\r\n",
+                                "\x07",
+                                "\x1b",
+                                "\x1b[",
+                                "\x1b[30;80f",
+                                "\x1b[30;79f",
+                                "\x1b[1;80H",
+                                "\x1b[12;3f",
+                                "\x1b[;f",
+                                "\x1b[99999;0f",
+                                "\x1bX",
+                                ";",
+                                "5",
+                                "\x90\xb3",
+                                "\x88\xa0",
+                                "\x85\x7f",
+                                "\x85\x40",
+                                "\x90",
+                                "\x81",
+                                "\xe0",
+                                "\xfc",
+                                "\x40",
+                                "\xfc\xfc",
+                                std::string(79, 'W')};
+  std::mt19937 random(1234);
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) text += tokens[random() % std::size(tokens)];
+    SCOPED_TRACE(testing::PrintToString(text));
+
+    platform::ResetScreen();
+    platform::HomeScreenConsole();
+    Write(text);
+    const auto want = platform::screen.pixels;
+    const platform::ScreenConsoleState wantState = platform::screenConsole;
+
+    platform::ResetScreen();
+    platform::HomeScreenConsole();
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t n = std::min<std::size_t>(random() % 12, text.size() - at);
+      platform::ScreenConsoleText(std::string_view(text).substr(at, n));
+      at += n;
+    }
+    ASSERT_TRUE(platform::screen.pixels == want);
+    const platform::ScreenConsoleState& got = platform::screenConsole;
+    ASSERT_EQ(got.row, wantState.row);
+    ASSERT_EQ(got.column, wantState.column);
+    ASSERT_EQ(got.escape, wantState.escape);
+    ASSERT_EQ(got.paramCount, wantState.paramCount);
+    ASSERT_EQ(got.params[0], wantState.params[0]);
+    ASSERT_EQ(got.params[1], wantState.params[1]);
+    ASSERT_EQ(got.lead, wantState.lead);
+  }
+}
+
+// The screen's last cells: a run of text reaching the last column of the
+// last row stays there, and a double-byte character at the last column goes
+// to the start of the same last row.
+TEST_F(ScreenConsoleTest, TextRunsAtTheLastColumnAndRow) {
+  platform::ScreenConsoleText("\x1b[30;78fabcd");
+  EXPECT_TRUE(ShowsAnk(77, 29, 'a'));
+  EXPECT_TRUE(ShowsAnk(78, 29, 'b'));
+  EXPECT_TRUE(ShowsAnk(79, 29, 'c'));
+  EXPECT_TRUE(ShowsAnk(0, 29, 'd'));
+  Cursor(29, 1);
+  platform::ScreenConsoleText("\x1b[30;80f\x90\xb3x");
+  EXPECT_TRUE(ShowsAnk(79, 29, 'c'));  // the column it skipped is left as it was
+  EXPECT_TRUE(ShowsKanji(0, 29, 0x90B3));
+  EXPECT_TRUE(ShowsAnk(2, 29, 'x'));
+  Cursor(29, 3);
 }
 
 }  // namespace

@@ -50,4 +50,31 @@ TEST(TextCellTest, DrawsGlyphIntoBufferOfAnyStride) {
   }
 }
 
+// The screen's own stride takes a path of its own: every single-byte code
+// and a spread of double-byte ones draw there as at any other stride, right
+// up to the buffer's last pixel (a buffer of one cell row, the cell at its
+// right end, so that a write past it is caught).
+TEST(TextCellTest, ScreenStrideDrawsAsAnyOtherUpToTheLastPixel) {
+  constexpr int kScreenStride = 640;
+  std::vector<std::uint16_t> codes;
+  for (int c = 0; c < 0x100; ++c) codes.push_back(static_cast<std::uint16_t>(c));
+  for (int lead : {0x81, 0x88, 0x90, 0x9F, 0xE0, 0xEA, 0xEF, 0xF0, 0xFC})
+    for (int trail : {0x40, 0x7E, 0x7F, 0x80, 0x9E, 0x9F, 0xB3, 0xFC})
+      codes.push_back(static_cast<std::uint16_t>(lead << 8 | trail));
+  for (std::uint16_t code : codes) {
+    SCOPED_TRACE(code);
+    const int width = code < 0x100 ? 8 : 16;
+    std::vector<std::uint8_t> want(static_cast<std::size_t>(kStride) * 16, kUntouched);
+    platform::DrawTextCell(want.data(), kStride, code);
+    std::vector<std::uint8_t> got(static_cast<std::size_t>(kScreenStride) * 16, kUntouched);
+    platform::DrawTextCell(&got[kScreenStride - width], kScreenStride, code);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < kScreenStride; ++x) {
+        const int k = x - (kScreenStride - width);
+        const std::uint8_t expected = k >= 0 ? want[y * kStride + k] : kUntouched;
+        ASSERT_EQ(got[y * kScreenStride + x], expected) << "x " << x << " y " << y;
+      }
+  }
+}
+
 }  // namespace
