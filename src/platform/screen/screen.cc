@@ -124,6 +124,23 @@ bool DrawStraight(int x1, int y1, long long first, long long last, long long str
   if (kCounted && !shows) return false;
   const long long origin = static_cast<long long>(y1) * kScreenWidth + x1;
   bool shown = false;
+  if constexpr (kCounted) {
+    // The order no longer shows, and the style repeats every 16 steps: each
+    // phase it draws is a run of pixels 16 steps apart.
+    std::uint8_t* pixels = screen.pixels.data();
+    for (int phase = 0; phase < 16; ++phase) {
+      if (!((screen.lineStyle >> phase) & 1)) continue;
+      const long long k = first + ((phase - (x1 + first)) & 15);
+      if (k > last) continue;
+      shown = true;
+      std::uint8_t* p = pixels + (origin + k * stride);
+      for (long long left = (last - k) / 16;; p += 16 * stride, --left) {
+        *p = value;
+        if (left == 0) break;
+      }
+    }
+    return shown;
+  }
   for (long long k = first; k <= last; ++k) {
     if (!((screen.lineStyle >> ((x1 + k) & 15)) & 1)) continue;
     if constexpr (!kCounted) PixelPlotted();
