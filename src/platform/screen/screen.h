@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -14,12 +15,25 @@ constexpr int kTextMode = 0x03;
 // The standard 16-colour palette, red, green, blue (brown is 170, 85, 0).
 extern const std::array<std::array<std::uint8_t, 3>, 16> kPalette;
 
+// The steps of a small ellipse drawn lately, kept for the next of the same
+// radii: each step's offsets from the centre, in drawing order, and their
+// largest. A picture draws many equal marks.
+constexpr int kKeptRadii = 64;  // a + b at most
+struct EllipseSteps {
+  int a = -1, b = -1;
+  int count = 0;
+  std::array<std::pair<std::int16_t, std::int16_t>, kKeptRadii + 2> offsets{};
+  int maxX = 0, maxY = 0;
+};
+
 struct ScreenState {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
   std::uint16_t lineStyle = 0xFFFF;
   int startMode = kTextMode;  // the display mode in effect when the run began
   bool graphics = false;      // mode 12h is on
   bool graphicsUsed = false;  // mode 12h was on during this run
+  std::array<EllipseSteps, 4> keptEllipses{};
+  int nextKept = 0;  // the one to replace next
 };
 extern ScreenState screen;
 void ResetScreen();

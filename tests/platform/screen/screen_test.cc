@@ -288,6 +288,28 @@ TEST_F(ScreenTest, EllipsesAtTheEdgesAreTheMiddleOnesCut) {
   }
 }
 
+// Small ellipses keep their steps for the next of the same radii: taken in
+// turns among more radii than are kept, each draws as on a fresh screen.
+TEST_F(ScreenTest, EllipsesOfRadiiSeenBeforeDrawTheSame) {
+  const struct {
+    int rx, ry;
+  } radii[] = {{2, 2}, {3, 3}, {5, 2}, {2, 5}, {31, 33}, {6, 6}, {-3, 3}, {33, 32}};
+  std::vector<Pixels> fresh;
+  for (const auto& r : radii) {
+    platform::ResetScreen();
+    platform::DrawEllipse(100, 100, r.rx, r.ry, 3);
+    fresh.push_back(Lit());
+  }
+  platform::ResetScreen();
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < std::size(radii); ++i) {
+      const std::size_t k = round == 1 ? std::size(radii) - 1 - i : i;
+      platform::screen.pixels.fill(0);
+      platform::DrawEllipse(100, 100, radii[k].rx, radii[k].ry, 3);
+      ASSERT_EQ(Lit(), fresh[k]) << "round " << round << " radii " << k;
+    }
+}
+
 TEST_F(ScreenTest, PixelsAndColours) {
   for (int c = 0; c < 16; ++c) platform::PlotPixel(c, 0, c);
   for (int c = 0; c < 16; ++c) EXPECT_EQ(platform::ReadPixel(c, 0), c);
