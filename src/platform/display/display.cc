@@ -83,12 +83,6 @@ void RefreshDisplay(Refresh when) {
   if (display.open) display.open->Show(when);
 }
 
-void CellDrawn() {
-  display.changed = true;
-  display.plotsSinceRefresh = 0;
-  RefreshDisplay(Refresh::kWhileDrawing);
-}
-
 bool DisplayHasKeys() {
   return display.open && display.open->HasKeys();
 }

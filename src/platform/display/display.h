@@ -58,7 +58,11 @@ inline void PlotsCounted(int count) {
   display.plotsSinceRefresh += count;
 }
 // A console cell is worth a look at the display's clock at once.
-void CellDrawn();
+inline void CellDrawn() {
+  display.changed = true;
+  display.plotsSinceRefresh = 0;
+  RefreshDisplay(Refresh::kWhileDrawing);
+}
 
 // The keyboard's side.
 

@@ -254,12 +254,12 @@ bool EncodingSettingKnown(const char* value) {
          std::strcmp(value, "auto") == 0;
 }
 
-void EncodeText(TextEncoder& encoder, std::string_view sjis, std::string& out) {
+namespace {
+
+// Out of line, so that the pass-through below saves no registers for it.
+[[gnu::noinline]] void EncodeForTerminal(TextEncoder& encoder, std::string_view sjis,
+                                         std::string& out) {
   const TextMode& mode = encoder.mode;
-  if (!mode.terminal && !mode.utf8) {
-    out.append(sjis);
-    return;
-  }
   if (!mode.utf8) {
     for (char c : sjis) PutSingle(mode, static_cast<unsigned char>(c), out);
     return;
@@ -281,6 +281,16 @@ void EncodeText(TextEncoder& encoder, std::string_view sjis, std::string& out) {
     else
       PutSingle(mode, c, out);
   }
+}
+
+}  // namespace
+
+void EncodeText(TextEncoder& encoder, std::string_view sjis, std::string& out) {
+  if (!encoder.mode.terminal && !encoder.mode.utf8) {
+    out.append(sjis);
+    return;
+  }
+  EncodeForTerminal(encoder, sjis, out);
 }
 
 void FinishText(TextEncoder& encoder, std::string& out) {

@@ -1,6 +1,7 @@
 #include "platform/screen/screenconsole.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "platform/display/display.h"
@@ -13,22 +14,24 @@ ScreenConsoleState screenConsole;
 
 namespace {
 
-bool IsLeadByte(unsigned char c) {
+constexpr bool IsLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 bool IsTrailByte(unsigned char c) {
   return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
-// A byte that is a cell of its own when no sequence or pair is open.
-bool IsPlainSingle(unsigned char c) {
-  return c >= 0x20 && !IsLeadByte(c);
-}
+// The bytes that are a cell of its own when no sequence or pair is open.
+constexpr std::array<bool, 256> kPlainSingle = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x100; ++c) plain[c] = !IsLeadByte(static_cast<unsigned char>(c));
+  return plain;
+}();
 
 // A cell is always wholly on the screen, so it goes straight into the frame
 // buffer.
 void DrawCell(std::uint16_t code) {
   const int x = screenConsole.column * kTextCellWidth, y = screenConsole.row * kTextCellHeight;
-  DrawTextCell(&screen.pixels[y * kScreenWidth + x], kScreenWidth, code);
+  DrawScreenTextCell(&screen.pixels[y * kScreenWidth + x], code);
   // Plotted pixels wait for thousands: a display catches up when its time
   // has come.
   CellDrawn();
@@ -144,7 +147,7 @@ void ScreenConsoleText(std::string_view bytes) {
     // Most console text is plain single-byte characters: their cells go
     // straight in, without the byte-by-byte state machine.
     if (s.escape == ScreenConsoleState::Escape::kNone && s.lead == 0) {
-      for (; p != end && IsPlainSingle(*p); ++p) DrawSingle(*p);
+      for (; p != end && kPlainSingle[*p]; ++p) DrawSingle(*p);
       if (p == end) return;
     }
     ScreenConsoleByte(*p++);

@@ -50,6 +50,10 @@ template <int kStride>
 
 }  // namespace
 
+void DrawScreenTextCell(std::uint8_t* out, std::uint16_t code) {
+  DrawCode<kScreenWidth>(out, kScreenWidth, code);
+}
+
 void DrawTextCell(std::uint8_t* out, int stride, std::uint16_t code) {
   if (stride == kScreenWidth) {
     DrawCode<kScreenWidth>(out, stride, code);

@@ -16,5 +16,7 @@ constexpr std::uint8_t kTextBackground = 0;
 // caller keeps the whole cell inside the buffer. A double-byte code without
 // a glyph draws blank.
 void DrawTextCell(std::uint8_t* out, int stride, std::uint16_t code);
+// The same at the screen's stride (kScreenWidth), for its console.
+void DrawScreenTextCell(std::uint8_t* out, std::uint16_t code);
 
 }  // namespace platform
