@@ -1,5 +1,7 @@
 #include "graphxy/text.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/console/console.h"
@@ -21,6 +23,31 @@ int Offset(int position, int by) {
   return moved;
 }
 
+// The pixels of a glyph byte as masks, 0xFF where a bit is 1, bit 7
+// leftmost: eight of them, or sixteen when each column is doubled. A row's
+// colours are then a few table look-ups, not a loop over its bits.
+template <int kPerBit>
+constexpr auto kMasks = [] {
+  std::array<std::array<std::uint8_t, 8 * kPerBit>, 256> table{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int j = 0; j < 8 * kPerBit; ++j)
+      table[bits][j] = (bits >> (7 - j / kPerBit)) & 1 ? 0xFF : 0;
+  return table;
+}();
+
+// `bytes` glyph bytes (leftmost first) as colours at `out`.
+template <int kPerBit>
+void ExpandRow(const std::uint8_t* bytes, int count, std::uint8_t colour, std::uint8_t* out) {
+  const std::uint64_t all = colour * std::uint64_t{0x0101010101010101};
+  for (int i = 0; i < count; ++i)
+    for (int h = 0; h < kPerBit; ++h, out += 8) {
+      std::uint64_t mask;
+      std::memcpy(&mask, kMasks<kPerBit>[bytes[i]].data() + 8 * h, 8);
+      mask &= all;
+      std::memcpy(out, &mask, 8);
+    }
+}
+
 // Row of `width` bits, bit 0 (the rightmost pixel) first.
 void DrawGlyphRow(unsigned bits, int width, int x, int y, std::uint16_t colour,
                   std::uint16_t xMag) {
@@ -31,15 +58,15 @@ void DrawGlyphRow(unsigned bits, int width, int x, int y, std::uint16_t colour,
   }
   // Column k's pixels at x + k, or at x + 2k - 1 and x + 2k when doubled;
   // the screen plots the row right to left, as the bits are taken.
+  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(width == 16 ? bits >> 8 : bits),
+                                 static_cast<std::uint8_t>(bits)};
+  const int count = width / 8;
   std::uint8_t colours[32];
   const auto on = static_cast<std::uint8_t>(colour);
-  for (int k = width - 1; k >= 0; --k, bits >>= 1) {
-    const std::uint8_t c = (bits & 1) ? on : 0;
-    if (doubled) {
-      colours[2 * k] = colours[2 * k + 1] = c;
-    } else {
-      colours[k] = c;
-    }
+  if (doubled) {
+    ExpandRow<2>(bytes + 2 - count, count, on, colours);
+  } else {
+    ExpandRow<1>(bytes + 2 - count, count, on, colours);
   }
   platform::PlotRow(doubled ? x - 1 : x, y, colours, doubled ? 2 * width : width);
 }

@@ -240,7 +240,16 @@ void PlotRow(int x, int y, const std::uint8_t* colours, int count) {
   if (from >= to) return;
   std::uint8_t* out = &screen.pixels[static_cast<std::size_t>(y * kScreenWidth + from)];
   const std::uint8_t* in = colours + (from - x);
-  for (long i = 0; i < to - from; ++i) out[i] = in[i] & 15;
+  // Eight pixels a step: glyph rows are 8 to 32 wide.
+  const long n = to - from;
+  long i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, in + i, 8);
+    eight &= 0x0F0F0F0F0F0F0F0F;
+    std::memcpy(out + i, &eight, 8);
+  }
+  for (; i < n; ++i) out[i] = in[i] & 15;
   ScreenChanged();
 }
 
