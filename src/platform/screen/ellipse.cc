@@ -72,8 +72,8 @@ void Midpoint(long long a, long long b, Visit visit) {
 constexpr long long kNarrowRadius = 1 << 13;
 
 // The steps of a small ellipse, from those kept or found now (replacing the
-// oldest kept). A step moves one pixel along at least one axis, so there are
-// at most a + b + 1 of them.
+// oldest kept). Up to kKeptRadii there are at most a + b + 1 of them, and
+// none reaches past the radii (every such pair of radii was tried).
 const EllipseSteps& StepsOf(int a, int b) {
   for (const EllipseSteps& kept : screen.keptEllipses)
     if (kept.a == a && kept.b == b) return kept;

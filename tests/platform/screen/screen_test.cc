@@ -293,11 +293,12 @@ TEST_F(ScreenTest, EllipsesAtTheEdgesAreTheMiddleOnesCut) {
 TEST_F(ScreenTest, EllipsesOfRadiiSeenBeforeDrawTheSame) {
   const struct {
     int rx, ry;
-  } radii[] = {{2, 2}, {3, 3}, {5, 2}, {2, 5}, {31, 33}, {6, 6}, {-3, 3}, {33, 32}};
+  } radii[] = {{2, 2}, {3, 3},  {5, 2},   {2, 5},  {31, 33},
+               {6, 6}, {-3, 3}, {33, 32}, {0, 64}, {1, 63}};
   std::vector<Pixels> fresh;
   for (const auto& r : radii) {
     platform::ResetScreen();
-    platform::DrawEllipse(100, 100, r.rx, r.ry, 3);
+    platform::DrawEllipse(100, 120, r.rx, r.ry, 3);
     fresh.push_back(Lit());
   }
   platform::ResetScreen();
@@ -305,7 +306,7 @@ TEST_F(ScreenTest, EllipsesOfRadiiSeenBeforeDrawTheSame) {
     for (std::size_t i = 0; i < std::size(radii); ++i) {
       const std::size_t k = round == 1 ? std::size(radii) - 1 - i : i;
       platform::screen.pixels.fill(0);
-      platform::DrawEllipse(100, 100, radii[k].rx, radii[k].ry, 3);
+      platform::DrawEllipse(100, 120, radii[k].rx, radii[k].ry, 3);
       ASSERT_EQ(Lit(), fresh[k]) << "round " << round << " radii " << k;
     }
 }
