@@ -30,8 +30,11 @@ void PlotFour(int cx, int cy, long long x, long long y, int colour) {
   // The four at once: no look of the display falls between them.
   PlotsCounted(4);
   const auto value = static_cast<std::uint8_t>(colour & 15);
-  const bool shown = PutClipped(xr, yb, value) | PutClipped(xl, yb, value) |
-                     PutClipped(xr, yt, value) | PutClipped(xl, yt, value);
+  // Each of the four is written, whether or not one before was shown.
+  bool shown = PutClipped(xr, yb, value);
+  shown = PutClipped(xl, yb, value) || shown;
+  shown = PutClipped(xr, yt, value) || shown;
+  shown = PutClipped(xl, yt, value) || shown;
   if (shown) ScreenChanged();
 }
 
