@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -363,13 +365,24 @@ TEST_F(ReliabilityTest, AMissingSoundDeviceIsSilent) {
   EXPECT_EQ(r.out, reference.out);
 }
 
+// The writing end of `fifo`, opened once a reader has the other end; -1
+// when none has within the test's patience.
+int OpenFifoWriter(const std::string& fifo) {
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::PtyRun::kPatience);
+  while (std::chrono::steady_clock::now() < until) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    usleep(10000);
+  }
+  return -1;
+}
+
 // A data file that is slow to come: the title line shows before.
 TEST_F(ReliabilityTest, TheTitleLineShowsWhileTheDataFileIsStillComing) {
   if (!testsupport::PtyRun::Available()) GTEST_SKIP() << "no pseudo-terminal on this machine";
   const std::string fifo = dir_ + "/slow.dat";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // a writer that is still busy
-  ASSERT_GE(writer, 0);
   testsupport::PtyOptions options;
   options.dir = dir_;
   options.env = {"ZENTAVIO_ENCODING=sjis"};
@@ -377,6 +390,11 @@ TEST_F(ReliabilityTest, TheTitleLineShowsWhileTheDataFileIsStillComing) {
   // Nothing of the file has come yet, however long the run takes to start.
   EXPECT_TRUE(run.WaitFor("Zentavio  "))
       << "no title line while the file is read: " << run.Output();
+  // The writer comes only once the run has opened its end: bytes written
+  // before that would vanish with the last end closed, and the run's open
+  // would wait for ever.
+  const int writer = OpenFifoWriter(fifo);
+  ASSERT_GE(writer, 0) << "the run never opened the data file: " << run.Output();
   ASSERT_EQ(write(writer, kBase.data(), kBase.size()), static_cast<ssize_t>(kBase.size()));
   close(writer);
   // The listing's last line: the key loop comes next.
