@@ -88,7 +88,14 @@ void WriteTitleLine() {
 }
 
 Real LowOrdinate() {
-  return PaperValue(paper.minPercent / 100);
+  PaperState& p = paper;
+  if (p.lowOrdinateKept && p.lowOrdinateFor.Bits() == p.minPercent.Bits()) return p.lowOrdinate;
+  const Real q = p.minPercent / 100;
+  const Real value = PaperValue(q);
+  p.lowOrdinateKept = !(q > 0.999);
+  p.lowOrdinateFor = p.minPercent;
+  p.lowOrdinate = value;
+  return value;
 }
 
 bool OnScreenRow(Real y) {
@@ -188,6 +195,8 @@ void DrawPercentLine(std::int16_t k) {
 }
 
 void DrawPercentScale() {
+  // Worked out afresh for each paper, which also takes in a changed table.
+  paper.lowOrdinateKept = false;
   const Real lo = LowOrdinate();
   const Real hi = PaperValue(xreal::NearestQuotient(paper.maxPercent, 100));
   paper.pScale = (paper.bottom - paper.top) / (hi - lo);

@@ -55,6 +55,11 @@ struct PaperState {
   std::array<ValueEntry, kMaxValues> values{};
   std::int16_t count = 0;
   std::array<PercentPoint, kPercentTableSize> percentTable = MakePercentTable();
+  // The paper ordinate of minPercent, which every plotted row needs: kept
+  // for the minPercent it was worked out for, and only when working it out
+  // wrote nothing ("too big"), so that each use still writes what it wrote.
+  bool lowOrdinateKept = false;
+  Real lowOrdinateFor = 0, lowOrdinate = 0;
 };
 extern PaperState paper;
 void ResetPaper();

@@ -261,4 +261,80 @@ TEST_F(PaperTest, ValueAxisHasGridLinesAndTitle) {
   EXPECT_TRUE(AnyIn(7, 440, 453, 560, 472));
 }
 
+// The rows of a few percentages, bit for bit.
+std::vector<std::uint64_t> PercentRows() {
+  std::vector<std::uint64_t> rows;
+  for (double k : {0.5, 1.0, 2.0, 5.0, 50.0, 90.0, 99.0})
+    rows.push_back(probpaper::PercentRow(k).Bits());
+  return rows;
+}
+
+// The same rows from the same state with nothing kept from earlier calls.
+std::vector<std::uint64_t> PercentRowsWorkedOutAfresh() {
+  const probpaper::PaperState saved = paper;
+  paper.lowOrdinateKept = false;
+  std::vector<std::uint64_t> rows = PercentRows();
+  paper = saved;
+  return rows;
+}
+
+// PercentRow keeps the ordinate of minPercent from call to call; whatever
+// that ordinate depends on may change between papers or between calls.
+TEST_F(PaperTest, PercentRowsFollowWhatTheLowEdgeDependsOn) {
+  const struct {
+    const char* what;
+    double before;  // the minPercent of the paper drawn first
+    void (*change)();
+  } cases[] = {
+      {"a new paper with another minPercent", 0.5,
+       [] {
+         DriverPaper(2);
+         probpaper::DrawPaper(false, true);
+       }},
+      {"new parameters, not yet drawn", 0.5, [] { DriverPaper(0.1); }},
+      {"minPercent set in the state", 0.5, [] { paper.minPercent = 1; }},
+      {"a changed table and a new paper", 1,
+       [] {
+         paper.percentTable[4].paperValue = 7.5;
+         probpaper::DrawPaper(false, true);
+       }},
+      {"a reset after a changed table", 1,
+       [] {
+         paper.percentTable[4].paperValue = 7.5;
+         probpaper::DrawPaper(false, true);
+         probpaper::PercentRow(50);
+         probpaper::ResetPaper();
+         DriverPaper(1);
+         paper.pScale = 70;
+       }},
+  };
+  for (const auto& c : cases) {
+    probpaper::ResetPaper();
+    DriverPaper(c.before);
+    probpaper::DrawPaper(false, true);
+    PercentRows();
+    c.change();
+    EXPECT_EQ(PercentRows(), PercentRowsWorkedOutAfresh()) << c.what;
+  }
+}
+
+// Above 99.9 % the low edge is "too big" with a beep on every use, kept or
+// not.
+TEST_F(PaperTest, LowEdgeTooBigIsWrittenOnEveryRow) {
+  DriverPaper(99.95);
+  probpaper::DrawPaper(false, true);
+  // The low edge, then each of the 51 lines from 10 to 95 %.
+  std::string expected = papertest::Cursor(20, 0) + "main title" + papertest::Cursor(0, 0);
+  for (int i = 0; i < 52; ++i) expected += "too big";
+  EXPECT_EQ(Console(), expected);
+  Console().clear();
+  const xreal::Real first = probpaper::PercentRow(50);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(probpaper::PercentRow(50).Bits(), first.Bits());
+  EXPECT_EQ(Console(), "too bigtoo bigtoo bigtoo big");
+  Console().clear();
+  DriverPaper(0.5);
+  probpaper::PercentRow(50);
+  EXPECT_EQ(Console(), "");
+}
+
 }  // namespace
