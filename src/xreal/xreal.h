@@ -136,42 +136,69 @@ constexpr int Compare(const Ext& a, const Ext& b) {
   return a.Negative() ? -magnitude : magnitude;
 }
 
-// |a| >= |b|, both not zero.
+// |a| >= |b|, both not zero. The bits of b shifted out below a's last bit
+// cannot change the truncated sum, nor its carry.
 constexpr Ext AddMagnitudes(bool negative, const Ext& a, const Ext& b) {
   const int d = a.Exponent() - b.Exponent();
-  // One bit of headroom for the carry; bits shifted out cannot change the
-  // truncated sum.
-  const U128 x = static_cast<U128>(a.Significand()) << 63;
-  const U128 y = d >= 127 ? 0 : (static_cast<U128>(b.Significand()) << 63) >> d;
-  const U128 sum = x + y;
-  if (sum >> 127)
-    return Ext::Normal(negative, static_cast<std::uint64_t>(sum >> 64), a.Exponent() + 1);
-  return Ext::Normal(negative, static_cast<std::uint64_t>(sum >> 63), a.Exponent());
+  const std::uint64_t y = d < 64 ? b.Significand() >> d : 0;
+  const std::uint64_t sum = a.Significand() + y;
+  if (sum < y) {
+    // The carry: 65 bits, the last one cut.
+    return Ext::Normal(negative, (sum >> 1) | (std::uint64_t{1} << 63), a.Exponent() + 1);
+  }
+  return Ext::Normal(negative, sum, a.Exponent());
+}
+
+// |a| > |b|, both not zero, exponents at most one apart: the difference is
+// exact in 65 bits, and it may cancel down to a single bit.
+constexpr Ext SubtractNear(bool negative, const Ext& a, const Ext& b, int d) {
+  const U128 difference = (static_cast<U128>(a.Significand()) << d) - b.Significand();
+  if (difference >> 64) {
+    return Ext::Normal(negative, static_cast<std::uint64_t>(difference >> 1), a.Exponent());
+  }
+  const auto low = static_cast<std::uint64_t>(difference);
+  const int shift = std::countl_zero(low);
+  return Ext::Normal(negative, low << shift, a.Exponent() - d - shift);
 }
 
 // |a| > |b|, both not zero.
 constexpr Ext SubtractMagnitudes(bool negative, const Ext& a, const Ext& b) {
   const int d = a.Exponent() - b.Exponent();
-  const U128 x = static_cast<U128>(a.Significand()) << 64;
-  const U128 full = static_cast<U128>(b.Significand()) << 64;
-  U128 y;
-  bool lost;
-  if (d >= 128) {
-    y = 0;
-    lost = true;
-  } else {
-    y = full >> d;
-    lost = d > 64 && (y << d) != full;
+  if (d <= 1) return SubtractNear(negative, a, b, d);
+  const std::uint64_t x = a.Significand(), s = b.Significand();
+  const std::uint64_t top = std::uint64_t{1} << 63;
+  if (d < 64) {
+    // x - s / 2^d lies in (2^62, 2^64): at most one bit to shift in, the
+    // first one of the remainder (1 - lost / 2^64) when something is lost.
+    const std::uint64_t y = s >> d, lost = s << (64 - d);
+    const std::uint64_t t = x - y - (lost != 0 ? 1 : 0);
+    if (t & top) return Ext::Normal(negative, t, a.Exponent());
+    return Ext::Normal(negative, (t << 1) | ((std::uint64_t{0} - lost) >> 63), a.Exponent() - 1);
   }
-  // A remainder below the last bit kept: the exact difference is just under
-  // x - y, and with at least 62 bits of room below the result's last bit,
-  // one unit less gives the same truncation.
-  const U128 difference = x - y - (lost ? 1 : 0);
-  const int shift = difference >> 64
-                        ? std::countl_zero(static_cast<std::uint64_t>(difference >> 64))
-                        : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
-  return Ext::Normal(negative, static_cast<std::uint64_t>((difference << shift) >> 64),
-                     a.Exponent() - shift);
+  // 0 < s / 2^d < 1: the integer part is x - 1; only for x = 2^63 does the
+  // result take one bit more, a 1 when s / 2^d is at most a half.
+  if (x != top) return Ext::Normal(negative, x - 1, a.Exponent());
+  const std::uint64_t half = d > 64 || s == top ? 1 : 0;
+  return Ext::Normal(negative, ~std::uint64_t{1} + half, a.Exponent() - 1);
+}
+
+// a + b with b's sign taken as bNegative, so that a - b needs no negation.
+constexpr Ext Sum(const Ext& a, const Ext& b, bool bNegative) {
+  if (b.IsZero()) {
+    // Zeros of opposite signs sum to +0, as toward zero has it.
+    if (a.IsZero()) return Ext::Zero(a.Negative() && bNegative);
+    return a;
+  }
+  if (a.IsZero()) return Ext::Normal(bNegative, b.Significand(), b.Exponent());
+  const bool aLarger = a.Exponent() > b.Exponent() ||
+                       (a.Exponent() == b.Exponent() && a.Significand() >= b.Significand());
+  const Ext& big = aLarger ? a : b;
+  const Ext& small = aLarger ? b : a;
+  if (a.Negative() == bNegative) return AddMagnitudes(bNegative, big, small);
+  if (big.Exponent() == small.Exponent() && big.Significand() == small.Significand()) {
+    return Ext::Zero(false);
+  }
+  return SubtractMagnitudes(aLarger ? a.Negative() : bNegative, big, small);
 }
 
 }  // namespace detail
@@ -182,25 +209,11 @@ constexpr Ext operator-(const Ext& a) {
 }
 
 constexpr Ext operator+(const Ext& a, const Ext& b) {
-  if (b.IsZero()) {
-    // Zeros of opposite signs sum to +0, as toward zero has it.
-    if (a.IsZero()) return Ext::Zero(a.Negative() && b.Negative());
-    return a;
-  }
-  if (a.IsZero()) return b;
-  const bool aLarger = a.Exponent() > b.Exponent() ||
-                       (a.Exponent() == b.Exponent() && a.Significand() >= b.Significand());
-  const Ext& big = aLarger ? a : b;
-  const Ext& small = aLarger ? b : a;
-  if (a.Negative() == b.Negative()) return detail::AddMagnitudes(a.Negative(), big, small);
-  if (big.Exponent() == small.Exponent() && big.Significand() == small.Significand()) {
-    return Ext::Zero(false);
-  }
-  return detail::SubtractMagnitudes(big.Negative(), big, small);
+  return detail::Sum(a, b, b.Negative());
 }
 
 constexpr Ext operator-(const Ext& a, const Ext& b) {
-  return a + -b;
+  return detail::Sum(a, b, !b.Negative());
 }
 
 constexpr Ext operator*(const Ext& a, const Ext& b) {
