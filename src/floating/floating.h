@@ -16,4 +16,8 @@ Real FloatInt(std::int16_t i);
 // Integer part, toward zero; accepts -32768 < x < 32768.
 std::int16_t TruncInt(Real x);
 
+// RoundInt through the model's arithmetic alone, without the shortcut it
+// takes for small doubles; the tests hold the shortcut to it.
+std::int16_t RoundIntInModel(Real x);
+
 }  // namespace floating

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
 #include "support/run.h"
 
 namespace {
@@ -29,6 +38,65 @@ TEST(FloatingTest, TruncIntCutsTowardZero) {
 TEST(FloatingTest, FloatIntIsExact) {
   EXPECT_EQ(FloatInt(-32768), -32768.0);
   EXPECT_EQ(FloatInt(32767), 32767.0);
+}
+
+struct Fault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void ThrowFault(const char* what) {
+  throw Fault(what);
+}
+
+// The result of a conversion, or its fault.
+template <class F>
+std::string Outcome(F convert, double x) {
+  try {
+    return std::to_string(convert(x));
+  } catch (const Fault& f) {
+    return f.what();
+  }
+}
+
+// RoundInt's shortcut for small doubles against the model's own sum, on
+// every half and integer up to the limits and their neighbours, and on
+// random doubles of every size around them.
+TEST(FloatingTest, RoundIntShortcutAgreesWithTheModel) {
+  platform::SetRunTimeErrorTrap(ThrowFault);
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::min(),
+                                0x1p-60,
+                                32768.0,
+                                65535.5,
+                                1e300,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (int k = 0; k <= 32768; ++k) {
+    for (double v : {k + 0.5, static_cast<double>(k)}) {
+      values.push_back(v);
+      values.push_back(std::nextafter(v, 0.0));
+      values.push_back(std::nextafter(v, 1e9));
+    }
+  }
+  std::mt19937_64 random(0x5eed6000);
+  for (int i = 0; i < 200000; ++i) {
+    // Exponent fields from 2^-40 to 2^20: both sides of 1/2 and of 2^15.
+    const std::uint64_t field = 1023 - 40 + random() % 61;
+    values.push_back(
+        std::bit_cast<double>(field << 52 | (random() & ((std::uint64_t{1} << 52) - 1))));
+  }
+  int failures = 0;
+  for (double v : values) {
+    for (double x : {v, -v}) {
+      const std::string fast = Outcome(RoundInt, x), model = Outcome(floating::RoundIntInModel, x);
+      if (fast != model && ++failures <= 10)
+        ADD_FAILURE() << x << ": " << fast << ", model " << model;
+    }
+  }
+  platform::SetRunTimeErrorTrap(nullptr);
+  EXPECT_EQ(failures, 0);
 }
 
 using FloatingDeathTest = testing::Test;
