@@ -140,6 +140,20 @@ void AddValue(Real x) {
   ++paper.count;
 }
 
+namespace {
+
+// The bits of the least double not below x. Doubles that are not negative
+// order like their bits, so a percent is not below x exactly when its bits
+// are not below these: the search then compares integers.
+std::uint64_t CeilingBits(const xreal::Ext& x) {
+  if (x.IsZero() || x.Negative()) return 0;
+  if (x.Exponent() < -1022) return 1;  // below the doubles of the store
+  const bool cut = (x.Significand() & 0x7FF) != 0;
+  return Real(x).Bits() + (cut ? 1 : 0);
+}
+
+}  // namespace
+
 Real PaperValue(Real q) {
   if (q > 0.999) {
     Write("too big");
@@ -152,16 +166,17 @@ Real PaperValue(Real q) {
   // are not negative, q <= percent / 100 is 100 q <= percent, exact and
   // without a division; as they ascend strictly, the rows halve.
   const xreal::Ext scaled = 100 * xreal::Ext(q);
+  const std::uint64_t key = CeilingBits(scaled);
   int i = 1, last = kPercentRows - 1;
   while (i < last) {
     const int middle = i + (last - i) / 2;
-    if (scaled <= t[middle].percent) {
+    if (key <= t[middle].percent.Bits()) {
       last = middle;
     } else {
       i = middle + 1;
     }
   }
-  return t[i - 1].paperValue + (100 * q - t[i - 1].percent) *
+  return t[i - 1].paperValue + (scaled - t[i - 1].percent) *
                                    (t[i].paperValue - t[i - 1].paperValue) /
                                    (t[i].percent - t[i - 1].percent);
 }
@@ -235,11 +250,31 @@ void DrawPaper(bool initGraphics, bool gridLines) {
   paper.count = 0;
 }
 
+namespace {
+
+// A key that orders finite doubles as the exact comparison does, -0 and +0
+// alike: negative ones reversed below the positive ones.
+std::uint64_t OrderKey(Real x) {
+  const std::uint64_t bits = x.Bits();
+  return bits >> 63 ? std::uint64_t{0} - bits : bits | (std::uint64_t{1} << 63);
+}
+
+}  // namespace
+
 void SortValues() {
   // Ascending by value. Entries of equal value cannot be told apart (their
   // percentages come afterwards), so any sort leaves the same store.
-  std::sort(paper.values.begin(), paper.values.begin() + paper.count,
-            [](const ValueEntry& a, const ValueEntry& b) { return a.x < b.x; });
+  const auto begin = paper.values.begin(), end = begin + paper.count;
+  // The keys make every comparison the one the exact comparison makes, so
+  // the sort moves the entries just the same; an infinity or a NaN takes
+  // the exact comparison and its run-time error.
+  if (std::all_of(begin, end, [](const ValueEntry& e) { return e.x.Finite(); })) {
+    std::sort(begin, end, [](const ValueEntry& a, const ValueEntry& b) {
+      return OrderKey(a.x) < OrderKey(b.x);
+    });
+  } else {
+    std::sort(begin, end, [](const ValueEntry& a, const ValueEntry& b) { return a.x < b.x; });
+  }
 }
 
 void DrawHistogram() {

@@ -2,11 +2,17 @@
 // the marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <random>
+#include <stdexcept>
 
 #include "floating/floating.h"
 #include "paperfixture.h"
+#include "platform/runtime/runtime.h"
 #include "realconv/consolenum.h"
 
 namespace {
@@ -170,6 +176,68 @@ TEST_F(FinishTest, SortIsAscending) {
   probpaper::SortValues();
   const double want[] = {-7.25, -1, 0, 3, 3, 5, 9.5};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(paper.values[i].x, want[i]) << i;
+}
+
+// The sort's keys make the comparisons of the exact one, so the store ends
+// up the same bit for bit: where -0 meets +0, where values repeat, and in
+// the order of the entries of one value (their p marks where each went).
+TEST_F(FinishTest, SortLeavesTheStoreOfTheExactComparison) {
+  const double few[] = {0.0,
+                        -0.0,
+                        1,
+                        -1,
+                        0.5,
+                        -0.5,
+                        42,
+                        1e300,
+                        -1e300,
+                        std::numeric_limits<double>::min(),
+                        -std::numeric_limits<double>::min(),
+                        std::numeric_limits<double>::denorm_min()};
+  std::mt19937_64 random(0x5eed7000);
+  const auto anyFinite = [&] {
+    for (;;) {
+      const double d = std::bit_cast<double>(random());
+      if (std::isfinite(d)) return d;
+    }
+  };
+  for (bool repeats : {true, false}) {
+    for (int n : {0, 1, 2, 3, 16, 17, 100, 1001}) {
+      for (int i = 0; i < probpaper::kMaxValues; ++i) {
+        const double x = repeats ? few[random() % std::size(few)] : anyFinite();
+        paper.values[i] = {x, i};
+      }
+      paper.count = static_cast<std::int16_t>(n);
+      auto exact = paper.values;
+      std::sort(exact.begin(), exact.begin() + n,
+                [](const probpaper::ValueEntry& a, const probpaper::ValueEntry& b) {
+                  return xreal::Ext(a.x) < xreal::Ext(b.x);
+                });
+      probpaper::SortValues();
+      for (int i = 0; i < probpaper::kMaxValues; ++i) {
+        ASSERT_EQ(paper.values[i].x.Bits(), exact[i].x.Bits()) << n << " values, entry " << i;
+        ASSERT_EQ(paper.values[i].p.Bits(), exact[i].p.Bits()) << n << " values, entry " << i;
+      }
+    }
+  }
+}
+
+struct Fault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+TEST_F(FinishTest, SortOfAnInfinityIsAnInvalidOperation) {
+  platform::SetRunTimeErrorTrap([](const char* what) { throw Fault(what); });
+  probpaper::AddValue(1);
+  probpaper::AddValue(std::numeric_limits<double>::infinity());
+  std::string fault;
+  try {
+    probpaper::SortValues();
+  } catch (const Fault& f) {
+    fault = f.what();
+  }
+  platform::SetRunTimeErrorTrap(nullptr);
+  EXPECT_EQ(fault, "invalid floating-point operation");
 }
 
 TEST_F(FinishTest, MarkTypeFiveListsButDrawsNothing) {

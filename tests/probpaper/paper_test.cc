@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "paperfixture.h"
 
@@ -107,6 +109,43 @@ TEST_F(PaperTest, PaperValueAboveTheTableIsTooBig) {
   EXPECT_EQ(Console(), "too big");
   EXPECT_EQ(PaperValue(1.5), 20.0);
   EXPECT_EQ(Console(), "too bigtoo big");
+}
+
+// PaperValue by the plain reading: the first row from 1 up (105 at the
+// latest) whose percent is not below 100 q in exact comparison, then the
+// line through it and the row before.
+xreal::Real PaperValueByScan(xreal::Real q) {
+  using xreal::Ext;
+  const auto& t = paper.percentTable;
+  const Ext scaled = 100 * Ext(q);
+  int i = 1;
+  while (i < probpaper::kPercentRows - 1 && !(scaled <= t[i].percent)) ++i;
+  return t[i - 1].paperValue + (scaled - t[i - 1].percent) *
+                                   (t[i].paperValue - t[i - 1].paperValue) /
+                                   (t[i].percent - t[i - 1].percent);
+}
+
+TEST_F(PaperTest, PaperValueAgreesWithThePlainReading) {
+  std::vector<double> qs = {0.0, -0.0, -0.5, -1e-300, 1e-300, 0x1p-1022, 0x1p-1074, 0.999};
+  // Each row's percent / 100 and its neighbours, where the row changes.
+  for (int i = 0; i < probpaper::kPercentRows; ++i) {
+    const double q = xreal::Real(xreal::Ext(paper.percentTable[i].percent) / 100).ToDouble();
+    double down = q, up = q;
+    for (int k = 0; k < 3; ++k) {
+      qs.push_back(down);
+      qs.push_back(up);
+      down = std::nextafter(down, 0.0);
+      up = std::nextafter(up, 1.0);
+    }
+  }
+  std::mt19937_64 random(0x5eed8000);
+  for (int i = 0; i < 20000; ++i)
+    qs.push_back(0.999 * static_cast<double>(random() >> 11) * 0x1p-53);
+  for (double q : qs) {
+    if (q > 0.999) continue;
+    ASSERT_EQ(PaperValue(q).Bits(), PaperValueByScan(q).Bits()) << q;
+  }
+  EXPECT_EQ(Console(), "");
 }
 
 // Rows of the percent lines, from the scale of the driver's frame.
