@@ -285,6 +285,39 @@ TEST_F(XrealMpfrTest, SpecialValuesEveryWay) {
   }
 }
 
+// Sums and differences take separate ways by how far apart the exponents
+// are (none, one, within a word, beyond it) and by whether the larger
+// significand is 2^63: every distance up to past two words, with the
+// significands at the edges of each way, in both orders and all signs.
+TEST_F(XrealMpfrTest, SumsAtEveryAlignment) {
+  const std::uint64_t top = std::uint64_t{1} << 63;
+  std::mt19937_64 random(0x5eed0100);
+  int failures = 0;
+  for (int d = 0; d <= 140 && failures < 10; ++d) {
+    std::vector<std::uint64_t> significands = {top, top + 1, top | (top >> 1), ~std::uint64_t{0},
+                                               ~std::uint64_t{0} - 1};
+    for (int k : {0, 1, 2, d % 64, 63 - d % 64})
+      significands.push_back(top | (std::uint64_t{1} << k));
+    for (int i = 0; i < 6; ++i) significands.push_back(top | random());
+    for (std::uint64_t m : significands) {
+      for (std::uint64_t n : significands) {
+        for (int e : {0, xreal::kMinExponent + 140, xreal::kMaxExponent}) {
+          const Ext big = Ext::Normal(false, m, e), small = Ext::Normal(false, n, e - d);
+          for (const Ext& a : {big, -big}) {
+            for (const Ext& b : {small, -small}) {
+              for (Op op : {Op::kAdd, Op::kSubtract}) {
+                if (!Check(op, a, b)) ++failures;
+                if (!Check(op, b, a)) ++failures;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 TEST_F(XrealMpfrTest, SumsOfTenthsAndThirds) {
   // Ten tenths accumulated within one expression (64 bits) and stored after
   // each step (53 bits); the double 0.1 lies above a tenth.
