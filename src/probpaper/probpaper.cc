@@ -20,27 +20,54 @@
 
 namespace probpaper {
 
+namespace {
+
+// Percent and 10 plus the standard normal quantile of percent / 100.
+constexpr PercentPoint kRows[kPercentRows] = {
+    {0.05, 6.712}, {0.1, 6.912},  {0.2, 7.124},  {0.5, 7.426}, {1, 7.676},  {2, 7.948},
+    {3, 8.122},    {4, 8.252},    {5, 8.358},    {6, 8.448},   {7, 8.526},  {8, 8.596},
+    {9, 8.662},    {10, 8.72},    {11, 8.776},   {12, 8.828},  {13, 8.876}, {14, 8.922},
+    {15, 8.966},   {16, 9.008},   {17, 9.048},   {18, 9.086},  {19, 9.124}, {20, 9.16},
+    {21, 9.196},   {22, 9.23},    {23, 9.264},   {24, 9.296},  {25, 9.328}, {26, 9.358},
+    {27, 9.39},    {28, 9.42},    {29, 9.448},   {30, 9.478},  {31, 9.506}, {32, 9.534},
+    {33, 9.562},   {34, 9.59},    {35, 9.616},   {36, 9.644},  {37, 9.67},  {38, 9.696},
+    {39, 9.722},   {40, 9.748},   {41, 9.774},   {42, 9.8},    {43, 9.826}, {44, 9.852},
+    {45, 9.876},   {46, 9.902},   {47, 9.926},   {48, 9.952},  {49, 9.976}, {50, 10},
+    {51, 10.03},   {52, 10.05},   {53, 10.08},   {54, 10.1},   {55, 10.13}, {56, 10.15},
+    {57, 10.18},   {58, 10.2},    {59, 10.23},   {60, 10.26},  {61, 10.28}, {62, 10.31},
+    {63, 10.33},   {64, 10.36},   {65, 10.39},   {66, 10.41},  {67, 10.44}, {68, 10.47},
+    {69, 10.5},    {70, 10.53},   {71, 10.56},   {72, 10.58},  {73, 10.61}, {74, 10.65},
+    {75, 10.68},   {76, 10.71},   {77, 10.74},   {78, 10.77},  {79, 10.81}, {80, 10.84},
+    {81, 10.88},   {82, 10.92},   {83, 10.96},   {84, 11},     {85, 11.04}, {86, 11.08},
+    {87, 11.13},   {88, 11.18},   {89, 11.23},   {90, 11.28},  {91, 11.34}, {92, 11.41},
+    {93, 11.48},   {94, 11.56},   {95, 11.65},   {96, 11.75},  {97, 11.88}, {98, 12.06},
+    {99, 12.33},   {99.2, 12.41}, {99.5, 12.58}, {99.9, 13.09}};
+
+// The line PaperValue draws from row i - 1 to row i: that row read exactly,
+// the steps to row i cut to 64 bits as the interpolation cuts them.
+struct RowLine {
+  xreal::Ext percent, value, percentStep, valueStep;
+};
+constexpr RowLine LineOf(const PercentPoint& a, const PercentPoint& b) {
+  return {a.percent, a.paperValue, b.percent - xreal::Ext(a.percent),
+          b.paperValue - xreal::Ext(a.paperValue)};
+}
+
+// The lines of the table as it stands at the start, worked out when
+// compiling.
+constexpr std::array<RowLine, kPercentRows> kLines = [] {
+  std::array<RowLine, kPercentRows> lines{};
+  for (int i = 1; i < kPercentRows; ++i) lines[i] = LineOf(kRows[i - 1], kRows[i]);
+  return lines;
+}();
+
+bool SameRow(const PercentPoint& a, const PercentPoint& b) {
+  return a.percent.Bits() == b.percent.Bits() && a.paperValue.Bits() == b.paperValue.Bits();
+}
+
+}  // namespace
+
 std::array<PercentPoint, kPercentTableSize> MakePercentTable() {
-  // Percent and 10 plus the standard normal quantile of percent / 100.
-  static constexpr PercentPoint kRows[kPercentRows] = {
-      {0.05, 6.712}, {0.1, 6.912},  {0.2, 7.124},  {0.5, 7.426}, {1, 7.676},  {2, 7.948},
-      {3, 8.122},    {4, 8.252},    {5, 8.358},    {6, 8.448},   {7, 8.526},  {8, 8.596},
-      {9, 8.662},    {10, 8.72},    {11, 8.776},   {12, 8.828},  {13, 8.876}, {14, 8.922},
-      {15, 8.966},   {16, 9.008},   {17, 9.048},   {18, 9.086},  {19, 9.124}, {20, 9.16},
-      {21, 9.196},   {22, 9.23},    {23, 9.264},   {24, 9.296},  {25, 9.328}, {26, 9.358},
-      {27, 9.39},    {28, 9.42},    {29, 9.448},   {30, 9.478},  {31, 9.506}, {32, 9.534},
-      {33, 9.562},   {34, 9.59},    {35, 9.616},   {36, 9.644},  {37, 9.67},  {38, 9.696},
-      {39, 9.722},   {40, 9.748},   {41, 9.774},   {42, 9.8},    {43, 9.826}, {44, 9.852},
-      {45, 9.876},   {46, 9.902},   {47, 9.926},   {48, 9.952},  {49, 9.976}, {50, 10},
-      {51, 10.03},   {52, 10.05},   {53, 10.08},   {54, 10.1},   {55, 10.13}, {56, 10.15},
-      {57, 10.18},   {58, 10.2},    {59, 10.23},   {60, 10.26},  {61, 10.28}, {62, 10.31},
-      {63, 10.33},   {64, 10.36},   {65, 10.39},   {66, 10.41},  {67, 10.44}, {68, 10.47},
-      {69, 10.5},    {70, 10.53},   {71, 10.56},   {72, 10.58},  {73, 10.61}, {74, 10.65},
-      {75, 10.68},   {76, 10.71},   {77, 10.74},   {78, 10.77},  {79, 10.81}, {80, 10.84},
-      {81, 10.88},   {82, 10.92},   {83, 10.96},   {84, 11},     {85, 11.04}, {86, 11.08},
-      {87, 11.13},   {88, 11.18},   {89, 11.23},   {90, 11.28},  {91, 11.34}, {92, 11.41},
-      {93, 11.48},   {94, 11.56},   {95, 11.65},   {96, 11.75},  {97, 11.88}, {98, 12.06},
-      {99, 12.33},   {99.2, 12.41}, {99.5, 12.58}, {99.9, 13.09}};
   std::array<PercentPoint, kPercentTableSize> table{};
   for (int i = 0; i < kPercentRows; ++i) table[i] = kRows[i];
   return table;
@@ -176,9 +203,10 @@ Real PaperValue(Real q) {
       i = middle + 1;
     }
   }
-  return t[i - 1].paperValue + (scaled - t[i - 1].percent) *
-                                   (t[i].paperValue - t[i - 1].paperValue) /
-                                   (t[i].percent - t[i - 1].percent);
+  const RowLine line = SameRow(t[i - 1], kRows[i - 1]) && SameRow(t[i], kRows[i])
+                           ? kLines[i]
+                           : LineOf(t[i - 1], t[i]);
+  return line.value + (scaled - line.percent) * line.valueStep / line.percentStep;
 }
 
 Real PercentRow(Real percent) {

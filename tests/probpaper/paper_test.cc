@@ -125,25 +125,33 @@ xreal::Real PaperValueByScan(xreal::Real q) {
                                    (t[i].percent - t[i - 1].percent);
 }
 
+// On the table as it stands and on one with rows changed.
 TEST_F(PaperTest, PaperValueAgreesWithThePlainReading) {
-  std::vector<double> qs = {0.0, -0.0, -0.5, -1e-300, 1e-300, 0x1p-1022, 0x1p-1074, 0.999};
-  // Each row's percent / 100 and its neighbours, where the row changes.
-  for (int i = 0; i < probpaper::kPercentRows; ++i) {
-    const double q = xreal::Real(xreal::Ext(paper.percentTable[i].percent) / 100).ToDouble();
-    double down = q, up = q;
-    for (int k = 0; k < 3; ++k) {
-      qs.push_back(down);
-      qs.push_back(up);
-      down = std::nextafter(down, 0.0);
-      up = std::nextafter(up, 1.0);
+  for (bool changed : {false, true}) {
+    if (changed) {
+      paper.percentTable[50].paperValue = 9.99;
+      paper.percentTable[71].percent = 67.5;
     }
-  }
-  std::mt19937_64 random(0x5eed8000);
-  for (int i = 0; i < 20000; ++i)
-    qs.push_back(0.999 * static_cast<double>(random() >> 11) * 0x1p-53);
-  for (double q : qs) {
-    if (q > 0.999) continue;
-    ASSERT_EQ(PaperValue(q).Bits(), PaperValueByScan(q).Bits()) << q;
+    std::vector<double> qs = {0.0, -0.0, -0.5, -1e-300, 1e-300, 0x1p-1022, 0x1p-1074, 0.999};
+    // Each row's percent / 100 and its neighbours, where the row changes.
+    for (int i = 0; i < probpaper::kPercentRows; ++i) {
+      const double q = xreal::Real(xreal::Ext(paper.percentTable[i].percent) / 100).ToDouble();
+      double down = q, up = q;
+      for (int k = 0; k < 3; ++k) {
+        qs.push_back(down);
+        qs.push_back(up);
+        down = std::nextafter(down, 0.0);
+        up = std::nextafter(up, 1.0);
+      }
+    }
+    std::mt19937_64 random(0x5eed8000);
+    for (int i = 0; i < 20000; ++i)
+      qs.push_back(0.999 * static_cast<double>(random() >> 11) * 0x1p-53);
+    for (double q : qs) {
+      if (q > 0.999) continue;
+      ASSERT_EQ(PaperValue(q).Bits(), PaperValueByScan(q).Bits())
+          << q << (changed ? ", changed" : "");
+    }
   }
   EXPECT_EQ(Console(), "");
 }
