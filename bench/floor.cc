@@ -61,6 +61,7 @@ bool WritePng(const char* path, const std::vector<std::uint8_t>& pixels) {
     return false;
   }
   png_init_io(png, file);
+  png_set_compression_level(png, 2);  // zentavio's screen image's level
   png_set_IHDR(png, info, kWidth, kHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];

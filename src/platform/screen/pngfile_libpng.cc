@@ -10,6 +10,12 @@
 namespace platform {
 namespace {
 
+// zlib's level 2 instead of libpng's default 6: on a screen of grid lines,
+// text and marks the default's long match search takes three times as long
+// for an image only a third smaller (about 14 KB instead of 9 KB), and the
+// image is written on every run.
+constexpr int kCompressionLevel = 2;
+
 void Append(png_structp png, png_bytep data, png_size_t size) {
   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), size);
 }
@@ -39,6 +45,7 @@ bool EncodePng(std::string* out, char* message, std::size_t messageSize) {
     return false;
   }
   png_set_write_fn(png, out, Append, nullptr);
+  png_set_compression_level(png, kCompressionLevel);
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
