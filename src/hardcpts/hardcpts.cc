@@ -58,7 +58,9 @@ std::uint64_t LitMask(const std::uint8_t* p) {
 std::unique_ptr<std::uint8_t[]> BandPixels(const BandJob& job, int y0, std::size_t stride) {
   const int width = job.xR - job.xL + 1;
   const int shown = std::clamp(state.screenWidth - int{job.xL}, 0, width);
-  auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(24 * stride);
+  // Not cleared: every byte is written below. (No make_unique_for_overwrite
+  // in emscripten 3.1.6's library.)
+  std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[24 * stride]);
   for (int d = 0; d < 24; ++d) {
     std::uint8_t* row = &pixels[static_cast<std::size_t>(d) * stride];
     const int y = y0 + (job.dotSize == 1 ? d : d / 2);

@@ -241,7 +241,9 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
     platform::ConsoleWrite("\r\n");
     return false;
   }
-  loader.buffer = std::make_unique_for_overwrite<char[]>(kFileBufferSize);
+  // Not cleared: only what a read fills is used. (No make_unique_for_overwrite
+  // in emscripten 3.1.6's library.)
+  loader.buffer.reset(new char[kFileBufferSize]);
   std::setvbuf(file, loader.buffer.get(), _IOFBF, kFileBufferSize);
   loader.file = file;
   loader.ownsFile = true;
