@@ -45,7 +45,9 @@ function runNative(file, keys) {
     cwd: dir, input: Buffer.from(keys, 'latin1'), timeout: kBound,
     env: { ...nativeEnv, ZENTAVIO_SCREEN: screen, ZENTAVIO_PRINTER: printer },
   });
-  if (r.error) throw r.error;
+  // A run that ends before it reads its keys closes the pipe under them:
+  // EPIPE then only says the keys were not needed.
+  if (r.error && !(r.error.code === 'EPIPE' && r.status !== null)) throw r.error;
   return {
     status: r.status,
     stdout: r.stdout,
