@@ -18,6 +18,9 @@ class DisplayInterface {
   virtual bool Open() = 0;
   // Shows what changed (TakeScreenChanges) if `when` makes it due.
   virtual void Show(Refresh when) = 0;
+  // False for a display that never shows anything on Refresh::kWhileDrawing:
+  // drawing then skips those refreshes (a listing has one per cell).
+  virtual bool ShowsWhileDrawing() const { return true; }
   // Graphics mode has ended; Show(Refresh::kLast) came just before.
   virtual void Close() = 0;
 

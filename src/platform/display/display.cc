@@ -65,6 +65,7 @@ void OpenDisplay() {
     DisplayInterface& d = b.display();
     if (d.Open()) {
       display.open = &d;
+      display.showsWhileDrawing = d.ShowsWhileDrawing();
       return;
     }
   }
@@ -76,6 +77,7 @@ void CloseDisplay() {
   if (!d) return;
   d->Show(Refresh::kLast);
   display.open = nullptr;
+  display.showsWhileDrawing = false;
   d->Close();
 }
 

@@ -21,6 +21,7 @@ constexpr int kPlotsPerRefresh = 4096;
 
 struct DisplayState {
   DisplayInterface* open = nullptr;  // the backend showing graphics mode, or none
+  bool showsWhileDrawing = false;    // the open backend takes Refresh::kWhileDrawing
   bool changed = false;              // pixels written since the display took them
   int plotsSinceRefresh = 0;         // lets the display catch up while drawing
   std::deque<unsigned char> keys;    // typed on the display, not yet read
@@ -37,6 +38,10 @@ void OpenDisplay();
 // Graphics mode ended: the last refresh, then the display goes.
 void CloseDisplay();
 void RefreshDisplay(Refresh when);
+// The display's chance to catch up while drawing, if it takes it.
+inline void RefreshWhileDrawing() {
+  if (display.showsWhileDrawing) RefreshDisplay(Refresh::kWhileDrawing);
+}
 
 inline void ScreenChanged() {
   display.changed = true;
@@ -45,7 +50,7 @@ inline void ScreenChanged() {
 inline void PixelPlotted() {
   if (++display.plotsSinceRefresh >= kPlotsPerRefresh) {
     display.plotsSinceRefresh = 0;
-    RefreshDisplay(Refresh::kWhileDrawing);
+    RefreshWhileDrawing();
   }
 }
 // A batch of `count` plots that none of the display's looks falls inside:
@@ -61,7 +66,7 @@ inline void PlotsCounted(int count) {
 inline void CellDrawn() {
   display.changed = true;
   display.plotsSinceRefresh = 0;
-  RefreshDisplay(Refresh::kWhileDrawing);
+  RefreshWhileDrawing();
 }
 
 // The keyboard's side.

@@ -29,6 +29,7 @@ class Recorder final : public platform::DisplayInterface {
 
   bool opens = true;
   bool keys = false;
+  bool whileDrawing = true;               // takes Refresh::kWhileDrawing
   std::vector<unsigned char> keysAtWait;  // one typed at each wait
   std::vector<unsigned char> keysAtPump;  // all typed by the first pump
 
@@ -44,6 +45,7 @@ class Recorder final : public platform::DisplayInterface {
   }
   void Close() override { Note("close"); }
   bool HasKeys() const override { return keys; }
+  bool ShowsWhileDrawing() const override { return whileDrawing; }
   void Pump() override {
     for (unsigned char k : keysAtPump) platform::DisplayKey(k);
     keysAtPump.clear();
@@ -181,6 +183,37 @@ TEST_F(DisplayTest, RefreshesWhileDrawingBeforeAKeyWaitAndAtTheEnd) {
   EXPECT_EQ(platform::ReadKey('x'), 'x');
   platform::PlotPixel(6, 6, 3);
   EXPECT_EQ(journal, "");
+}
+
+// A display that shows nothing while drawing is not asked then, but still
+// gets every change at the next key wait and at the end.
+TEST_F(DisplayTest, ADisplayThatIgnoresDrawingIsAskedOnlyWhenItShows) {
+  first.whileDrawing = false;
+  platform::UseFakeKeys("", "k");
+  platform::SetVideoMode(platform::kGraphicsMode);
+  EXPECT_EQ(journal, "first:open first:show-now+ ");
+
+  journal.clear();
+  for (int i = 0; i < 3 * platform::kPlotsPerRefresh; ++i) platform::PlotPixel(i % 600, 7, 3);
+  platform::DrawLine(0, 0, 639, 479, 2);
+  platform::ScreenConsoleText("AB\r\n");
+  EXPECT_EQ(journal, "");
+  EXPECT_EQ(platform::ReadKey(0), 'k');
+  EXPECT_EQ(journal, "first:show-now+ ");
+
+  journal.clear();
+  platform::ScreenConsoleByte('C');
+  EXPECT_TRUE(platform::SetVideoMode(platform::kTextMode));
+  EXPECT_EQ(journal, "first:show-last+ first:close ");
+
+  // The next display to open is asked while drawing again.
+  journal.clear();
+  second.opens = true;
+  first.opens = false;
+  platform::SetVideoMode(platform::kGraphicsMode);
+  journal.clear();
+  platform::ScreenConsoleByte('D');
+  EXPECT_EQ(journal, "second:show-drawing+ ");
 }
 
 TEST_F(DisplayTest, KeysOfTheDisplayComeWithTheInputsKeys) {

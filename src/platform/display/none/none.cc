@@ -8,6 +8,7 @@ class Headless final : public DisplayInterface {
  public:
   bool Open() override { return true; }
   void Show(Refresh) override {}
+  bool ShowsWhileDrawing() const override { return false; }
   void Close() override {}
 };
 
