@@ -125,9 +125,15 @@ bool DrawStraight(int x1, int y1, long long first, long long last, long long str
   const long long origin = static_cast<long long>(y1) * kScreenWidth + x1;
   bool shown = false;
   if constexpr (kCounted) {
+    std::uint8_t* pixels = screen.pixels.data();
+    if (stride == 1 && screen.lineStyle == 0xFFFF) {
+      // A solid row (grid lines mostly) is one fill.
+      if (last < first) return false;
+      std::memset(pixels + origin + first, value, static_cast<std::size_t>(last - first + 1));
+      return true;
+    }
     // The order no longer shows, and the style repeats every 16 steps: each
     // phase it draws is a run of pixels 16 steps apart.
-    std::uint8_t* pixels = screen.pixels.data();
     for (int phase = 0; phase < 16; ++phase) {
       if (!((screen.lineStyle >> phase) & 1)) continue;
       const long long k = first + ((phase - (x1 + first)) & 15);
