@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/display/display.h"
@@ -63,6 +64,23 @@ void DrawDouble(unsigned char lead, unsigned char trail) {
   if (screenConsole.column == kConsoleColumns - 1) Advance(1);
   DrawCell(static_cast<std::uint16_t>(lead << 8 | trail));
   Advance(2);
+}
+
+// Plain single-byte cells from `p` on, each line's part at once: only when
+// no display looks between two cells. Returns where the plain bytes end.
+const unsigned char* DrawPlainRun(const unsigned char* p, const unsigned char* end) {
+  ScreenConsoleState& s = screenConsole;
+  while (p != end && kPlainSingle[*p]) {
+    const unsigned char* stop = p + std::min<std::ptrdiff_t>(end - p, kConsoleColumns - s.column);
+    const unsigned char* q = p;
+    while (q != stop && kPlainSingle[*q]) ++q;
+    const int x = s.column * kTextCellWidth, y = s.row * kTextCellHeight;
+    DrawScreenTextRun(&screen.pixels[y * kScreenWidth + x], p, static_cast<int>(q - p));
+    CellDrawn();
+    Advance(static_cast<int>(q - p));
+    p = q;
+  }
+  return p;
 }
 
 void EndSequence(unsigned char final) {
@@ -147,7 +165,11 @@ void ScreenConsoleText(std::string_view bytes) {
     // Most console text is plain single-byte characters: their cells go
     // straight in, without the byte-by-byte state machine.
     if (s.escape == ScreenConsoleState::Escape::kNone && s.lead == 0) {
-      for (; p != end && kPlainSingle[*p]; ++p) DrawSingle(*p);
+      if (display.showsWhileDrawing) {
+        for (; p != end && kPlainSingle[*p]; ++p) DrawSingle(*p);
+      } else {
+        p = DrawPlainRun(p, end);
+      }
       if (p == end) return;
     }
     ScreenConsoleByte(*p++);

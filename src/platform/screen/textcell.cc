@@ -54,6 +54,25 @@ void DrawScreenTextCell(std::uint8_t* out, std::uint16_t code) {
   DrawCode<kScreenWidth>(out, kScreenWidth, code);
 }
 
+void DrawScreenTextRun(std::uint8_t* out, const unsigned char* codes, int count) {
+  const std::uint8_t* font = GetAnkFont();
+  // Two cells at a time: a row of both is one 16-byte store, and the stores,
+  // not the look-ups, are what a listing waits for.
+  int i = 0;
+  for (; i + 2 <= count; i += 2, out += 2 * kTextCellWidth) {
+    const std::uint8_t* left = font + 16 * codes[i];
+    const std::uint8_t* right = font + 16 * codes[i + 1];
+#pragma GCC unroll 16
+    for (int r = 0; r < kTextCellHeight; ++r) {
+      std::uint8_t both[16];
+      std::memcpy(both, kExpanded[left[r]].data(), 8);
+      std::memcpy(both + 8, kExpanded[right[r]].data(), 8);
+      std::memcpy(out + r * kScreenWidth, both, 16);
+    }
+  }
+  if (i < count) DrawGlyph<1, kScreenWidth>(out, kScreenWidth, font + 16 * codes[i]);
+}
+
 void DrawTextCell(std::uint8_t* out, int stride, std::uint16_t code) {
   if (stride == kScreenWidth) {
     DrawCode<kScreenWidth>(out, stride, code);

@@ -18,5 +18,7 @@ constexpr std::uint8_t kTextBackground = 0;
 void DrawTextCell(std::uint8_t* out, int stride, std::uint16_t code);
 // The same at the screen's stride (kScreenWidth), for its console.
 void DrawScreenTextCell(std::uint8_t* out, std::uint16_t code);
+// The same for `count` single-byte codes in cells side by side from `out` on.
+void DrawScreenTextRun(std::uint8_t* out, const unsigned char* codes, int count);
 
 }  // namespace platform

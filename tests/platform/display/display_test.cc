@@ -206,14 +206,14 @@ TEST_F(DisplayTest, ADisplayThatIgnoresDrawingIsAskedOnlyWhenItShows) {
   EXPECT_TRUE(platform::SetVideoMode(platform::kTextMode));
   EXPECT_EQ(journal, "first:show-last+ first:close ");
 
-  // The next display to open is asked while drawing again.
+  // The next display to open is asked while drawing again, at each cell.
   journal.clear();
   second.opens = true;
   first.opens = false;
   platform::SetVideoMode(platform::kGraphicsMode);
   journal.clear();
-  platform::ScreenConsoleByte('D');
-  EXPECT_EQ(journal, "second:show-drawing+ ");
+  platform::ScreenConsoleText("DE");
+  EXPECT_EQ(journal, "second:show-drawing+ second:show-drawing+ ");
 }
 
 TEST_F(DisplayTest, KeysOfTheDisplayComeWithTheInputsKeys) {

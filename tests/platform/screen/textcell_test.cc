@@ -77,4 +77,25 @@ TEST(TextCellTest, ScreenStrideDrawsAsAnyOtherUpToTheLastPixel) {
   }
 }
 
+// A run of single-byte cells draws as its cells one by one, each code on
+// either side of a pair, right up to the last pixel of a buffer one cell row
+// high; nothing past the run is touched.
+TEST(TextCellTest, RunOfCellsDrawsAsItsCellsOneByOne) {
+  constexpr int kScreenStride = 640;
+  for (int count = 0; count <= 5; ++count)
+    for (int first = 0; first < 0x100; first += count == 2 ? 1 : 17) {
+      SCOPED_TRACE(testing::Message() << count << " cells from code " << first);
+      std::vector<unsigned char> codes;
+      for (int i = 0; i < count; ++i) codes.push_back(static_cast<unsigned char>(first + 101 * i));
+      const int left = kScreenStride - 8 * count;
+      std::vector<std::uint8_t> want(static_cast<std::size_t>(kScreenStride) * 16, kUntouched);
+      for (int i = 0; i < count; ++i)
+        platform::DrawTextCell(&want[static_cast<std::size_t>(left + 8 * i)], kScreenStride,
+                               codes[static_cast<std::size_t>(i)]);
+      std::vector<std::uint8_t> got(want.size(), kUntouched);
+      platform::DrawScreenTextRun(&got[static_cast<std::size_t>(left)], codes.data(), count);
+      ASSERT_TRUE(got == want);
+    }
+}
+
 }  // namespace
