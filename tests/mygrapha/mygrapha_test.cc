@@ -94,12 +94,16 @@ TEST_F(MygraphaTest, CircleIsTheEllipseWithEqualRadii) {
 using MygraphaDeathTest = MygraphaTest;
 
 TEST_F(MygraphaDeathTest, CircleRejectsValuesOutsideTheUnsignedRange) {
-  const int cases[][4] = {{-1, 10, 5, 7},  {10, -1, 5, 7},    {10, 10, -1, 7},
-                          {10, 10, 5, -1}, {32768, 10, 5, 7}, {10, 10, 5, 32768}};
+  const int cases[][4] = {
+      {-1, 10, 5, 7},    {10, -1, 5, 7},     {10, 10, -1, 7},   {10, 10, 5, -1},
+      {32768, 10, 5, 7}, {10, 10, 5, 32768}, {10, 65536, 5, 7}, {10, 10, -2147483647 - 1, 7}};
   for (const auto& c : cases) {
     EXPECT_EXIT(mygrapha::Circle(c[0], c[1], c[2], c[3]), testing::ExitedWithCode(2),
                 "^zentavio: run-time error: value out of range in Circle\n$");
   }
+  // The largest values of the range are taken.
+  mygrapha::Circle(32767, 32767, 0, 32767);
+  mygrapha::Circle(0, 0, 0, 0);
 }
 
 }  // namespace
