@@ -132,6 +132,22 @@ bool DrawStraight(int x1, int y1, long long first, long long last, long long str
       std::memset(pixels + origin + first, value, static_cast<std::size_t>(last - first + 1));
       return true;
     }
+    if (stride != 1) {
+      // A column top to bottom: each pixel is in a row of its own, and rows
+      // in order keep to a few pages where jumps of 16 rows do not.
+      const unsigned style = screen.lineStyle;
+      std::uint8_t* p = pixels + (origin + first * stride);
+      if (style == 0xFFFF) {
+        for (long long k = first; k <= last; ++k, p += stride) *p = value;
+        return last >= first;
+      }
+      for (long long k = first; k <= last; ++k, p += stride) {
+        if (!((style >> ((x1 + k) & 15)) & 1)) continue;
+        *p = value;
+        shown = true;
+      }
+      return shown;
+    }
     // The order no longer shows, and the style repeats every 16 steps: each
     // phase it draws is a run of pixels 16 steps apart.
     for (int phase = 0; phase < 16; ++phase) {

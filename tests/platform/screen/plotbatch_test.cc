@@ -144,6 +144,11 @@ TEST_F(PlotBatchTest, LinesLookWhereSinglePlotsWould) {
       {"solid row right of the screen", 640, 20, 900, 20, 0xFFFF},
       {"solid row left of the screen", -900, 20, -1, 20, 0xFFFF},
       {"column", 639, 0, 639, 300, 0x00FF},
+      {"solid column over both edges", 0, -30, 0, 500, 0xFFFF},
+      {"solid column drawn upwards", 17, 479, 17, 400, 0xFFFF},
+      {"broken column drawn upwards", 18, 470, 18, -5, 0x3C1F},
+      {"solid column left of the screen", -1, 10, -1, 200, 0xFFFF},
+      {"solid column below the screen", 5, 480, 5, 900, 0xFFFF},
       {"diagonal", 600, 470, 400, 270, 0xFFFF},
       {"diagonal up", 10, 300, 110, 200, 0x3333},
   };
