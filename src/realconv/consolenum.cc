@@ -28,38 +28,33 @@ Digits LibraryDigits(xreal::Real magnitude, int n) {
   return result;
 }
 
-namespace {
-
-// Room for the longest text (sign, 17 digits, two filling zeros, point,
-// E-324) and the usual widths.
-constexpr int kCapacity = 64;
-
-// Rare, and kept out of the usual path, which it would slow down.
-[[gnu::noinline]] std::string Widened(const char* text, int length, int width) {
-  return std::string(static_cast<std::size_t>(width - length), ' ')
-      .append(text, static_cast<std::size_t>(length));
+char* TextRoom::Start() {
+  std::memset(chars_, ' ', sizeof chars_);
+  return chars_ + kBlanks;
 }
 
-// Texts are built to end at the end of a buffer of blanks, so that the
-// string is made once, already right-aligned.
-class AlignedText {
- public:
-  AlignedText() { std::memset(buffer_, ' ', kCapacity); }
-
-  char* end() { return buffer_ + kCapacity; }
-
-  // The text from `first` to the end in `width` columns.
-  std::string From(const char* first, int width) const {
-    const auto length = static_cast<int>(buffer_ + kCapacity - first);
-    const int size = std::max(width, length);
-    if (size > kCapacity) return Widened(first, length, size);
-    return std::string(buffer_ + kCapacity - size, static_cast<std::size_t>(size));
+std::string_view TextRoom::Aligned(const char* first, const char* last, int width) {
+  const auto length = static_cast<int>(last - first);
+  const int blanks = std::max(width - length, 0);
+  if (first - blanks < chars_) {
+    wide_.assign(static_cast<std::size_t>(blanks), ' ').append(first, last);
+    return wide_;
   }
+  return {first - blanks, static_cast<std::size_t>(blanks + length)};
+}
 
- private:
-  // 16 bytes of room after the text for PutDigits.
-  char buffer_[kCapacity + 16];
-};
+namespace {
+
+// A short text is copied at a fixed length and cut: the library's copy of a
+// short variable length (rep movs) cost more than the whole conversion.
+std::string Made(std::string_view text) {
+  constexpr std::size_t kShort = 15;  // the longest a string holds in itself
+  static_assert(kShort + 1 <= 16);
+  if (text.size() > kShort) return std::string(text);
+  std::string made(text.data(), kShort);  // the room has bytes after the text
+  made.resize(text.size());
+  return made;
+}
 
 // `count` digits from the `from`th (at most the 4th), copied as a whole 16
 // bytes with no library call: the room after the text takes what runs over.
@@ -69,19 +64,15 @@ char* PutDigits(char* p, const Digits& d, int from, int count) {
   return p + count;
 }
 
-// 'E', the exponent's sign and its digits.
-inline void PutExponent(char* p, int exponent) {
+// 'E', the exponent's sign and its digits; the end of the text.
+inline char* PutExponent(char* p, int exponent) {
   *p++ = 'E';
   *p++ = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
   if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
   if (magnitude >= 10) *p++ = static_cast<char>('0' + magnitude / 10 % 10);
-  *p = static_cast<char>('0' + magnitude % 10);
-}
-
-int ExponentLength(int exponent) {
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  return 2 + (magnitude < 10 ? 1 : magnitude < 100 ? 2 : 3);
+  *p++ = static_cast<char>('0' + magnitude % 10);
+  return p;
 }
 
 // Infinities and NaNs cannot come from the data file; they get a plain
@@ -93,11 +84,10 @@ const char* NotFinite(xreal::Real x) {
   return nan ? " NAN" : (bits >> 63) ? "-INF" : " INF";
 }
 
-std::string MarkerText(const char* marker, int width) {
-  AlignedText text;
-  char* const first = text.end() - 4;
+std::string_view MarkerText(const char* marker, int width, TextRoom& room) {
+  char* const first = room.Start();
   std::memcpy(first, marker, 4);
-  return text.From(first, width);
+  return room.Aligned(first, first + 4, width);
 }
 
 // Below zero; -0 is not.
@@ -121,36 +111,52 @@ Digits DecimalDigits(xreal::Real magnitude, int n) {
 
 }  // namespace
 
-std::string IntText(int value, int width) {
+std::string_view IntText(int value, int width, TextRoom& room) {
   auto magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  AlignedText text;
-  char* first = text.end();
+  char* const last = room.Start() + 11;  // "-2147483648"
+  char* first = last;
   do {
     *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) *--first = '-';
-  return text.From(first, width);
+  return room.Aligned(first, last, width);
+}
+
+std::string_view RealText(xreal::Real x, int digits, int width, TextRoom& room) {
+  if (const char* marker = NotFinite(x)) return MarkerText(marker, width, room);
+  const int n = Clamped(digits);
+  char* const first = room.Start();
+  first[0] = Negative(x) ? '-' : ' ';
+  // The digits go where they stand after the point, from the second on; the
+  // first then moves before the point. Written in place: a copy of digits
+  // just stored, read a word at a time, stalled on the stores.
+  char* const digitsAt = first + 2;
+  int exponent;
+  if (!FastDigits(Magnitude(x).Bits(), n, digitsAt, exponent)) {
+    const Digits d = LibraryDigits(Magnitude(x), n);
+    std::memcpy(digitsAt, d.digits, static_cast<std::size_t>(n));
+    exponent = d.exponent;
+  }
+  first[1] = first[2];
+  first[2] = '.';
+  return room.Aligned(first, PutExponent(digitsAt + n, exponent), width);
+}
+
+std::string IntText(int value, int width) {
+  TextRoom room;
+  return Made(IntText(value, width, room));
 }
 
 std::string RealText(xreal::Real x, int digits, int width) {
-  if (const char* marker = NotFinite(x)) return MarkerText(marker, width);
-  const int n = Clamped(digits);
-  const Digits d = DecimalDigits(Magnitude(x), n);
-  AlignedText text;
-  char* const first = text.end() - (2 + n + ExponentLength(d.exponent));
-  char* p = first;
-  *p++ = Negative(x) ? '-' : ' ';
-  *p++ = d.digits[0];
-  *p++ = '.';
-  p = PutDigits(p, d, 1, d.count - 1);
-  PutExponent(p, d.exponent);
-  return text.From(first, width);
+  TextRoom room;
+  return Made(RealText(x, digits, width, room));
 }
 
 std::string EngineeringText(xreal::Real x, int digits, int width) {
-  if (const char* marker = NotFinite(x)) return MarkerText(marker, width);
+  TextRoom room;
+  if (const char* marker = NotFinite(x)) return Made(MarkerText(marker, width, room));
   const int n = Clamped(digits);
   const Digits d = DecimalDigits(Magnitude(x), n);
   // Rounding first, so that a value rounding up to a new power gets the
@@ -159,8 +165,7 @@ std::string EngineeringText(xreal::Real x, int digits, int width) {
   if (shift < 0) shift += 3;
   const int before = shift + 1;
   const int exponent = d.exponent - shift;
-  AlignedText text;
-  char* const first = text.end() - (2 + std::max(before, n) + ExponentLength(exponent));
+  char* const first = room.Start();
   char* p = first;
   *p++ = Negative(x) ? '-' : ' ';
   // Fewer digits than the places before the point: zeros fill them.
@@ -168,8 +173,7 @@ std::string EngineeringText(xreal::Real x, int digits, int width) {
   for (int i = d.count; i < before; ++i) *p++ = '0';
   *p++ = '.';
   if (d.count > before) p = PutDigits(p, d, before, d.count - before);
-  PutExponent(p, exponent);
-  return text.From(first, width);
+  return Made(room.Aligned(first, PutExponent(p, exponent), width));
 }
 
 }  // namespace realconv

@@ -36,7 +36,8 @@ constexpr int kMaxScale = 22;
 constexpr int kMaxBinaryExponent = 128 - 53;
 
 // What is left below the integer part, against one half of its unit.
-enum class Rest { kZero, kBelowHalf, kHalf, kAboveHalf };
+// In this order: FromFraction and Rounded count on the values.
+enum class Rest { kZero = 0, kBelowHalf = 1, kHalf = 2, kAboveHalf = 3 };
 
 struct Scaled {
   std::uint64_t whole = 0;  // the integer part of x * 10^s
@@ -50,12 +51,13 @@ Rest Against(U128 remainder, U128 unit) {
   return remainder == other ? Rest::kHalf : Rest::kAboveHalf;
 }
 
-// The fraction's bits moved to the top: against the top bit alone.
+// The fraction's bits moved to the top: against the top bit alone. In
+// arithmetic, not branches: the top bit of a data value's fraction is a coin
+// toss that a branch would mispredict half the time.
 Rest FromFraction(U128 fraction) {
   const auto high = static_cast<std::uint64_t>(fraction >> 64);
   const bool below_top = ((high << 1) | static_cast<std::uint64_t>(fraction)) != 0;
-  if ((high >> 63) == 0) return below_top ? Rest::kBelowHalf : Rest::kZero;
-  return below_top ? Rest::kAboveHalf : Rest::kHalf;
+  return static_cast<Rest>(2 * static_cast<int>(high >> 63) + static_cast<int>(below_top));
 }
 
 bool Narrowed(U128 whole, Rest rest, Scaled& x) {
@@ -99,20 +101,20 @@ bool ScaledDown(std::uint64_t m, int e2, int s, Scaled& x) {
   return Narrowed(whole, Against(numerator - whole * denominator, denominator), x);
 }
 
-// One digit fewer: the dropped digit joins the rest.
+// One digit fewer: the dropped digit joins the rest (below, at or above one
+// half), in arithmetic like FromFraction.
 Scaled DroppedDigit(Scaled x) {
   const std::uint64_t low = x.whole % 10;
+  const int exactHalf = static_cast<int>(low == 5 && x.rest == Rest::kZero);
   x.whole /= 10;
-  if (low != 5)
-    x.rest = low < 5 ? Rest::kBelowHalf : Rest::kAboveHalf;
-  else
-    x.rest = x.rest == Rest::kZero ? Rest::kHalf : Rest::kAboveHalf;
+  x.rest = static_cast<Rest>(1 + 2 * static_cast<int>(low >= 5) - exactHalf);
   return x;
 }
 
+// Up above one half, and at one half to an even last digit: the rest's value
+// (0 to 3) plus the last bit passes 2 just then.
 std::uint64_t Rounded(Scaled x) {
-  const bool up = x.rest == Rest::kAboveHalf || (x.rest == Rest::kHalf && (x.whole & 1) != 0);
-  return x.whole + (up ? 1 : 0);
+  return x.whole + (static_cast<std::uint64_t>(x.rest) + (x.whole & 1) > 2 ? 1 : 0);
 }
 
 constexpr std::array<char, 200> kPairs = [] {
@@ -147,9 +149,13 @@ int DecimalExponentEstimate(int p) {
 
 bool FastDigits(std::uint64_t bits, int n, Digits& d) {
   d.count = n;
+  return FastDigits(bits, n, d.digits, d.exponent);
+}
+
+bool FastDigits(std::uint64_t bits, int n, char* out, int& decimalExponent) {
   if (bits == 0) {
-    for (int i = 0; i < n; ++i) d.digits[i] = '0';
-    d.exponent = 0;
+    for (int i = 0; i < n; ++i) out[i] = '0';
+    decimalExponent = 0;
     return true;
   }
   const int field = static_cast<int>(bits >> 52);
@@ -160,10 +166,13 @@ bool FastDigits(std::uint64_t bits, int n, Digits& d) {
   const int s = n - 1 - exponent;
   Scaled x;
   if (!(s >= 0 ? ScaledUp(m, e2, s, x) : ScaledDown(m, e2, s, x))) return false;
-  if (x.whole >= Power(n)) {
-    x = DroppedDigit(x);
-    ++exponent;
-  }
+  // The estimate is one short for about half of the values of a binary
+  // exponent (those of 64 to 127 from 100 up): chosen without a branch.
+  const bool over = x.whole >= Power(n);
+  const Scaled dropped = DroppedDigit(x);
+  x.whole = over ? dropped.whole : x.whole;
+  x.rest = over ? dropped.rest : x.rest;
+  exponent += static_cast<int>(over);
   // An estimate off by more than the one corrected: the general path.
   if (x.whole < Power(n - 1) || x.whole >= Power(n)) return false;
   std::uint64_t v = Rounded(x);
@@ -173,10 +182,10 @@ bool FastDigits(std::uint64_t bits, int n, Digits& d) {
   }
   // Narrower division where the digits allow it.
   if (n <= 9)
-    WriteDigits(static_cast<std::uint32_t>(v), n, d.digits);
+    WriteDigits(static_cast<std::uint32_t>(v), n, out);
   else
-    WriteDigits(v, n, d.digits);
-  d.exponent = exponent;
+    WriteDigits(v, n, out);
+  decimalExponent = exponent;
   return true;
 }
 

@@ -21,6 +21,8 @@ struct Digits {
 // integers; false, with `d` unspecified, for a magnitude outside its range
 // (below about 10^(n-23), from 2^128 up).
 bool FastDigits(std::uint64_t bits, int n, Digits& d);
+// The same with the n digits written to `out`, where a caller wants them.
+bool FastDigits(std::uint64_t bits, int n, char* out, int& decimalExponent);
 
 // The same from std::to_chars, for every finite non-negative magnitude.
 Digits LibraryDigits(xreal::Real magnitude, int n);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "graphxy/axes.h"
 #include "platform/console/console.h"
@@ -104,6 +106,26 @@ bool IsAscii(std::string_view text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
+}
+
+// "data=", the value and two blanks in one console write: each write costs
+// about as much again, on the screen console too, as its few bytes.
+void EchoValue(xreal::Real value, realconv::TextRoom& room) {
+  constexpr std::string_view kBefore = "data=";
+  constexpr std::string_view kAfter = "  ";
+  constexpr std::size_t kCopied = 16;  // the room holds this much from the text
+  const std::string_view number = realconv::RealText(value, 4, 10, room);
+  if (number.size() > kCopied) {
+    platform::ConsoleWrite(kBefore);
+    platform::ConsoleWrite(number);
+    platform::ConsoleWrite(kAfter);
+    return;
+  }
+  char line[kBefore.size() + kCopied + kAfter.size()];
+  std::memcpy(line, kBefore.data(), kBefore.size());
+  std::memcpy(line + kBefore.size(), number.data(), kCopied);
+  std::memcpy(line + kBefore.size() + number.size(), kAfter.data(), kAfter.size());
+  platform::ConsoleWrite({line, kBefore.size() + number.size() + kAfter.size()});
 }
 
 }  // namespace
@@ -302,15 +324,14 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
   // value instead of four, the same answer for the finite numbers a file holds.
   const xreal::Real lowest = data.min < data.hmin ? data.hmin : data.min;
   const xreal::Real highest = data.max > data.hmax ? data.hmax : data.max;
+  realconv::TextRoom room;
   int n = 0;
   for (;;) {
     xreal::Real value;
     bool ended;
     ReadNumber(value, ended);
     if (ended) break;
-    platform::ConsoleWrite("data=");
-    platform::ConsoleWrite(realconv::RealText(value, 4, 10));
-    platform::ConsoleWrite("  ");
+    EchoValue(value, room);
     if (n >= kMaxValues) {
       // No room: the values so far are drawn.
       probpaper::WaitMessage(kTooMany, loader.token);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -98,6 +101,40 @@ TEST(EngineeringTextTest, PutsOneToThreeDigitsBeforeThePoint) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(EngineeringText(c.x, c.digits, c.width), c.text) << c.x << " n=" << c.digits;
+}
+
+// One room through texts of every kind in turn: long after short, narrow
+// after wide, the library's digits after the integer ones; nothing of an
+// earlier text may show in a later one.
+TEST(TextRoomTest, AReusedRoomGivesEachTextAlone) {
+  realconv::TextRoom room;
+  const std::string blanks(70, ' ');
+  EXPECT_EQ(RealText(-1.5e-300, 17, 70, room), blanks.substr(24) + "-1.5000000000000001E-300");
+  EXPECT_EQ(RealText(7, 1, 0, room), " 7.E+0");
+  EXPECT_EQ(IntText(-2147483647 - 1, 75, room), blanks.substr(6) + "-2147483648");
+  EXPECT_EQ(IntText(5, 2, room), " 5");
+  EXPECT_EQ(RealText(std::bit_cast<double>(std::uint64_t{1}), 2, 12, room), "    4.9E-324");
+  EXPECT_EQ(RealText(85.1, 4, 10, room), "  8.510E+1");
+  EXPECT_EQ(RealText(-std::numeric_limits<double>::infinity(), 4, 5, room), " -INF");
+  EXPECT_EQ(RealText(104.96, 4, 3, room), " 1.050E+2");
+}
+
+TEST(TextRoomTest, SameTextsAsTheStringForms) {
+  realconv::TextRoom room;
+  std::mt19937_64 random(9001);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = random();
+    const int digits = static_cast<int>(random() % 19);  // 0 and 18 are taken as 1 and 17
+    const int width = static_cast<int>(random() % 90);
+    // Half of them at the magnitudes of data values.
+    const double x =
+        i % 2 ? std::bit_cast<double>(bits)
+              : std::ldexp(static_cast<double>(bits >> 11), -53 + i % 20) * (bits & 1 ? -1 : 1);
+    ASSERT_EQ(RealText(x, digits, width, room), RealText(x, digits, width))
+        << std::hexfloat << x << " " << digits << " " << width;
+    const auto value = static_cast<int>(static_cast<std::int32_t>(bits));
+    ASSERT_EQ(IntText(value, width, room), IntText(value, width)) << value << " " << width;
+  }
 }
 
 }  // namespace
