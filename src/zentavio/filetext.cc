@@ -108,7 +108,35 @@ TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choi
   return choice == EncodingChoice::kUtf8 ? TitleEncoding::kUtf8 : TitleEncoding::kUndecided;
 }
 
+void ReadInBlocks(FileText& text, std::size_t size) {
+  text.block = std::make_unique_for_overwrite<unsigned char[]>(size);
+  text.blockSize = size;
+}
+
+namespace {
+
+// The next byte straight from the file: a block's first, or one alone.
+int DirectByte(FileText& text) {
+  if (text.block) {
+    const std::size_t n = std::fread(text.block.get(), 1, text.blockSize, text.file);
+    if (n > 0) {
+      text.at = text.block.get() + 1;
+      text.end = text.block.get() + n;
+      return text.block[0];
+    }
+  } else {
+    const int c = getc_unlocked(text.file);  // this thread's alone
+    if (c != EOF) return c;
+  }
+  text.ended = true;  // a read error ends the data like the end of the file
+  text.direct = false;
+  return -1;
+}
+
+}  // namespace
+
 int NextOtherByte(FileText& text) {
+  if (text.direct) return DirectByte(text);
   if (text.pendingAt >= text.pending.size() && text.utf16) {
     text.pending.clear();
     text.pendingAt = 0;

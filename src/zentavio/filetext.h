@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ struct FileText {
   std::size_t pendingAt = 0;
   bool ended = false;   // the file gave its last byte (or a read failed)
   bool direct = false;  // nothing pending or decoded: bytes come from the file
+  // Of a file that is the reader's alone, read in blocks: the bytes of the
+  // last block not yet given, from `at` to `end`.
+  std::unique_ptr<unsigned char[]> block;
+  std::size_t blockSize = 0;
+  const unsigned char* at = nullptr;
+  const unsigned char* end = nullptr;
 };
 
 // Starts on `file`. With auto, a byte-order mark is taken away, and UTF-16
@@ -35,18 +42,29 @@ struct FileText {
 // every byte is given out as it stands.
 TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choice);
 
-// The next byte of what is pending or decoded, or -1 at the end.
+// After StartFileText: the file is read ahead in blocks of `size` bytes,
+// where nothing else reads it. Otherwise a byte at a time, leaving the rest
+// in the stream.
+void ReadInBlocks(FileText& text, std::size_t size);
+
+// The next byte after the block's, or -1 at the end.
 int NextOtherByte(FileText& text);
 
-// The next byte, or -1 at the end. Most bytes come straight from the file,
-// unlocked (it is this thread's alone): a few instructions instead of calls.
+// The next byte, or -1 at the end. Most bytes come from the block: one
+// comparison instead of a call.
 inline int NextFileByte(FileText& text) {
-  if (!text.direct) return NextOtherByte(text);
-  const int c = getc_unlocked(text.file);
-  if (c != EOF) return c;
-  text.ended = true;  // a read error ends the data like the end of the file
-  text.direct = false;
-  return -1;
+  if (text.at != text.end) [[likely]]
+    return *text.at++;
+  return NextOtherByte(text);
+}
+
+// The bytes of the block not yet given (none while pending or decoded bytes
+// come first), for a scan of several at once; Skip gives `n` of them.
+inline std::size_t BytesAhead(const FileText& text) {
+  return static_cast<std::size_t>(text.end - text.at);
+}
+inline void Skip(FileText& text, std::size_t n) {
+  text.at += n;
 }
 
 // Do the raw title lines of an undecided file make it UTF-8: all of them

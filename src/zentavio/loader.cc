@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -62,6 +64,66 @@ size_t CutLength(std::string_view text, size_t limit) {
   return n;
 }
 
+// Eight bytes of the file, the first in the low byte.
+std::uint64_t EightBytes(const unsigned char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// Which of eight bytes are digits or points: the top bit of each such byte.
+// Bytes of 80h up are neither.
+std::uint64_t NumberCharMask(std::uint64_t v) {
+  constexpr std::uint64_t kTop = 0x8080808080808080ull;
+  constexpr std::uint64_t kLow = ~kTop;
+  const std::uint64_t low = v & kLow;  // no sum below carries into the next byte
+  const std::uint64_t fromZero = low + 0x5050505050505050ull;   // '0' and up
+  const std::uint64_t fromColon = low + 0x4646464646464646ull;  // ':' and up
+  const std::uint64_t notPoint = (low ^ 0x2E2E2E2E2E2E2E2Eull) + kLow;
+  return ((fromZero & ~fromColon) | ~notPoint) & ~v & kTop;
+}
+
+// Which of eight bytes equal `b` (below 80h): the top bit of each.
+std::uint64_t ByteMask(std::uint64_t v, unsigned char b) {
+  constexpr std::uint64_t kTop = 0x8080808080808080ull;
+  const std::uint64_t other = ((v & ~kTop) ^ (0x0101010101010101ull * b)) + ~kTop;
+  return ~other & ~v & kTop;
+}
+
+// Separators up to the next byte a number, a comment or the end of the text
+// starts with, eight at a time, for the same reason.
+void SkipSeparators() {
+  while (BytesAhead(loader.text) >= 8) {
+    const std::uint64_t v = EightBytes(loader.text.at);
+    const std::uint64_t wanted =
+        NumberCharMask(v) | ByteMask(v, '\'') | ByteMask(v, '"') | ByteMask(v, kEndOfText);
+    if (wanted != 0) {
+      Skip(loader.text, static_cast<std::size_t>(std::countr_zero(wanted)) / 8);
+      return;
+    }
+    Skip(loader.text, 8);
+  }
+}
+
+// The digits and points that follow in the file, eight at a time while the
+// token has room, copied into it: where a number ends is found without a
+// branch a byte, which the numbers' varying lengths would mispredict. The
+// byte loop takes the rest.
+std::size_t TakeNumberChars(char* token, std::size_t length) {
+  while (length + 8 <= static_cast<std::size_t>(kMaxNumberLength) && BytesAhead(loader.text) >= 8) {
+    const unsigned char* p = loader.text.at;
+    const std::uint64_t others = ~NumberCharMask(EightBytes(p)) & 0x8080808080808080ull;
+    const std::size_t count =
+        others == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(others)) / 8;
+    std::memcpy(token + length, p, 8);
+    Skip(loader.text, count);
+    length += count;
+    if (count < 8) break;
+  }
+  return length;
+}
+
 void StoreTitle(platform::CharsOut title, std::string_view text) {
   size_t n = CutLength(text, title.size() - 1);
   for (size_t i = 0; i < title.size(); ++i) title[i] = i < n ? text[i] : '\0';
@@ -98,6 +160,7 @@ std::string TwoDigits(int n) {
 }
 
 constexpr std::size_t kFileBufferSize = 64 * 1024;
+constexpr std::size_t kBlockSize = 16 * 1024;
 
 // Most names are ASCII, the same bytes in every locale: the locale's
 // character set need not be loaded for them.
@@ -139,6 +202,7 @@ void ReadFrom(std::FILE* stream) {
   ResetLoader();
   loader.file = stream;
   StartFileText(loader.text, stream, EncodingChoice::kSjis);
+  ReadInBlocks(loader.text, kBlockSize);
 }
 
 std::string ShownFileName(std::string_view fileName) {
@@ -207,6 +271,7 @@ void ReadNumber(xreal::Real& value, bool& ended) {
   if (loader.endOfData) return;
   int c;
   for (;;) {
+    if (loader.pushedBack < 0) SkipSeparators();
     c = NextByte();
     if (c == kEndOfFile || c == kEndOfText) {
       platform::ConsoleWrite("eof 1 !! ");
@@ -222,6 +287,7 @@ void ReadNumber(xreal::Real& value, bool& ended) {
   size_t length = 0;
   token[length++] = static_cast<char>(c);
   for (;;) {
+    length = TakeNumberChars(token.data(), length);
     c = NextByte();
     if (!IsNumberChar(c)) {  // tested first: most bytes here are digits
       if (c == kEndOfFile || c == kEndOfText) {
@@ -273,6 +339,7 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
 
   // Both title lines tell whether a file without a byte-order mark is UTF-8.
   const TitleEncoding encoding = StartFileText(loader.text, file, EncodingSetting());
+  ReadInBlocks(loader.text, kBlockSize);
   bool cut1, cut2;
   const std::string line1 = ReadRawTitleLine(cut1);
   const std::string line2 = ReadRawTitleLine(cut2);

@@ -50,7 +50,8 @@ void ReadTitleLine(platform::CharsOut title);
 
 // Back to the initial state; an open file is closed.
 void ResetLoader();
-// For tests: the loader reads this stream (not closed by the loader).
+// For tests: the loader reads this stream (not closed by the loader), in
+// blocks like a file it opens.
 void ReadFrom(std::FILE* stream);
 
 // The name as shown in Shift-JIS text: converted from the locale's

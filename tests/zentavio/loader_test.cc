@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,45 @@ TEST_F(LoaderTest, NumberScanner) {
     std::fclose(stream_);
     stream_ = nullptr;
   }
+}
+
+// Numbers of every length at every place in the eight-byte windows the
+// scanner takes them in and across its read blocks, among separators and
+// comments of every length, against a byte-by-byte reading of the same text.
+TEST_F(LoaderTest, NumberScannerOnLongStreams) {
+  std::mt19937 random(4242);
+  const std::string separators[] = {" ", "  ", ",", "\r\n", "\t", ";", "\x82\xa0", "-", "+", "e"};
+  std::string stream;
+  std::vector<std::string> numbers;
+  while (stream.size() < 40000) {
+    std::string number(1 + random() % 14, '0');
+    for (char& c : number) c = static_cast<char>('0' + random() % 10);
+    if (random() % 2) number[random() % number.size()] = '.';
+    stream += number;
+    numbers.push_back(number);
+    if (random() % 5 == 0)
+      stream += (random() % 2 ? "'" : "\"") + std::string(random() % 20, 'c') + "\n";
+    for (int n = 1 + random() % 3; n > 0; --n)
+      stream += separators[random() % std::size(separators)];
+  }
+  stream += "9";
+  numbers.push_back("9");
+  Feed(stream);
+  testsupport::ConsoleCapture capture;
+  std::size_t i = 0;
+  for (;; ++i) {
+    xreal::Real v;
+    bool ended;
+    zentavio::ReadNumber(v, ended);
+    if (ended) break;
+    ASSERT_LT(i, numbers.size());
+    xreal::Real expected;
+    ASSERT_TRUE(xreal::FromDecimal(numbers[i], expected));
+    ASSERT_EQ(v, expected) << "number " << i << ": " << numbers[i];
+    ASSERT_EQ(std::string(platform::TextView(zentavio::loader.token)), numbers[i]);
+  }
+  EXPECT_EQ(i, numbers.size());
+  EXPECT_EQ(capture.Text(), "eof 2 !! ");
 }
 
 TEST_F(LoaderTest, NumbersAreConvertedTowardZero) {
