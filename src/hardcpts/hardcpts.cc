@@ -79,6 +79,15 @@ std::unique_ptr<std::uint8_t[]> BandPixels(const BandJob& job, int y0, std::size
 // into the column bytes, so no bit matrix needs turning.
 template <bool kTopInHighBit>
 std::uint64_t ColumnBytes(const std::uint8_t* row, std::size_t stride) {
+  // Most of a graph is black: eight black rows need no masks.
+  std::uint64_t any = 0;
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; ++k) {
+    std::uint64_t v;
+    std::memcpy(&v, row + k * stride, sizeof v);
+    any |= v;
+  }
+  if (any == 0) return 0;
   std::uint64_t bytes = 0;
 #pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) bytes |= LitMask(row + k * stride) >> (kTopInHighBit ? k : 7 - k);

@@ -168,6 +168,33 @@ TEST_F(HardcopyTest, BandsOfEveryPixelByteAtTheEdgesMatchTheScreen) {
   }
 }
 
+// A black screen with lone pixels: most groups of eight dots are all black,
+// and a lit one may be any of its dots, with only its high or low bit set.
+TEST_F(HardcopyTest, LonePixelsOnBlackMatchTheScreen) {
+  std::mt19937 random(1220);
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      const unsigned r = random();
+      const int lit[] = {0x80, 0x01, 0x0F, 0x40};
+      Put(x, y, r % 150 == 0 ? lit[(r >> 8) % 4] : 0);
+    }
+  }
+  for (std::uint8_t type : {'E', 'N'}) {
+    for (std::uint16_t dotSize : {1, 2}) {
+      for (std::uint16_t y0 = 0; y0 < platform::kScreenHeight; y0 += 23) {
+        const hardcpts::BandJob job{type, 3, 637, 39, dotSize};
+        out.clear();
+        hardcpts::PrintBand(job, y0);
+        const std::size_t command = type == 'E' ? 5 : 6;
+        const std::size_t end = type == 'E' ? 1 : 2;
+        ASSERT_GT(out.size(), command + end);
+        ASSERT_EQ(out.substr(command, out.size() - command - end), ReferenceColumns(job, y0))
+            << "type " << type << " dots " << dotSize << " from row " << y0;
+      }
+    }
+  }
+}
+
 // A pixel of colour 7 in the band's second row of column xL, all else black.
 struct TypeCase {
   std::uint8_t type;
