@@ -7,15 +7,18 @@
 
 namespace {
 
-// Every byte NextFileByte gives for `file` started with `choice`, and
-// whether the end stays the end.
-std::string AllBytes(const std::string& file, zentavio::EncodingChoice choice, bool& endStays) {
+// Every byte NextFileByte gives for `file` started with `choice`, read in
+// blocks of `block` bytes (0: a byte at a time), and whether the end stays
+// the end.
+std::string AllBytes(const std::string& file, zentavio::EncodingChoice choice, bool& endStays,
+                     std::size_t block) {
   std::string storage = file;
   std::FILE* stream =
       storage.empty() ? std::tmpfile() : fmemopen(storage.data(), storage.size(), "rb");
   EXPECT_NE(stream, nullptr);
   zentavio::FileText text;
   zentavio::StartFileText(text, stream, choice);
+  if (block > 0) zentavio::ReadInBlocks(text, block);
   std::string bytes;
   for (int c; (c = zentavio::NextFileByte(text)) >= 0 && bytes.size() <= file.size();) {
     bytes.push_back(static_cast<char>(c));
@@ -48,23 +51,41 @@ TEST(FileTextTest, EveryStartGivesTheFileBytesInOrderAndThenTheEnd) {
       std::string(5000, '7') + "\n8",
   };
   using zentavio::EncodingChoice;
-  for (const std::string& t : texts) {
-    SCOPED_TRACE(testing::PrintToString(t.substr(0, 40)));
-    bool endStays = false;
-    for (EncodingChoice choice :
-         {EncodingChoice::kSjis, EncodingChoice::kAuto, EncodingChoice::kUtf8}) {
-      EXPECT_EQ(AllBytes(t, choice, endStays), t) << static_cast<int>(choice);
+  for (std::size_t block : {0, 1, 3, 4096}) {
+    SCOPED_TRACE(block);
+    for (const std::string& t : texts) {
+      SCOPED_TRACE(testing::PrintToString(t.substr(0, 40)));
+      bool endStays = false;
+      for (EncodingChoice choice :
+           {EncodingChoice::kSjis, EncodingChoice::kAuto, EncodingChoice::kUtf8}) {
+        EXPECT_EQ(AllBytes(t, choice, endStays, block), t) << static_cast<int>(choice);
+        EXPECT_TRUE(endStays);
+      }
+      EXPECT_EQ(AllBytes("\xEF\xBB\xBF" + t, EncodingChoice::kAuto, endStays, block), t);
       EXPECT_TRUE(endStays);
-    }
-    EXPECT_EQ(AllBytes("\xEF\xBB\xBF" + t, EncodingChoice::kAuto, endStays), t);
-    EXPECT_TRUE(endStays);
-    EXPECT_EQ(AllBytes("\xEF\xBB\xBF" + t, EncodingChoice::kSjis, endStays), "\xEF\xBB\xBF" + t);
-    EXPECT_TRUE(endStays);
-    if (t.find_first_of("\x80\x82\xBB\xBE\xEF") == std::string::npos) {
-      EXPECT_EQ(AllBytes(Utf16Le(t), EncodingChoice::kAuto, endStays), t);
+      EXPECT_EQ(AllBytes("\xEF\xBB\xBF" + t, EncodingChoice::kSjis, endStays, block),
+                "\xEF\xBB\xBF" + t);
       EXPECT_TRUE(endStays);
+      if (t.find_first_of("\x80\x82\xBB\xBE\xEF") == std::string::npos) {
+        EXPECT_EQ(AllBytes(Utf16Le(t), EncodingChoice::kAuto, endStays, block), t);
+        EXPECT_TRUE(endStays);
+      }
     }
   }
+}
+
+// Read a byte at a time, a stream keeps what was not asked for.
+TEST(FileTextTest, WithoutBlocksTheRestStaysInTheStream) {
+  std::string storage = "' t\r\n12345";
+  std::FILE* stream = fmemopen(storage.data(), storage.size(), "rb");
+  ASSERT_NE(stream, nullptr);
+  zentavio::FileText text;
+  zentavio::StartFileText(text, stream, zentavio::EncodingChoice::kAuto);
+  std::string bytes;
+  for (int i = 0; i < 6; ++i) bytes.push_back(static_cast<char>(zentavio::NextFileByte(text)));
+  EXPECT_EQ(bytes, "' t\r\n1");
+  EXPECT_EQ(std::getc(stream), '2');
+  std::fclose(stream);
 }
 
 }  // namespace
