@@ -109,7 +109,9 @@ TitleEncoding StartFileText(FileText& text, std::FILE* file, EncodingChoice choi
 }
 
 void ReadInBlocks(FileText& text, std::size_t size) {
-  text.block = std::make_unique_for_overwrite<unsigned char[]>(size);
+  // Not cleared: only what a read fills is used. (No make_unique_for_overwrite
+  // in emscripten 3.1.6's library.)
+  text.block.reset(new unsigned char[size]);
   text.blockSize = size;
 }
 
