@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "floating/floating.h"
 #include "graphxy/graphxy.h"
@@ -289,14 +290,67 @@ std::uint64_t OrderKey(Real x) {
 
 }  // namespace
 
+namespace {
+
+struct SortItem {
+  std::uint64_t key;
+  std::uint32_t index;
+};
+
+// Least significant byte first, each pass stable; a byte all keys share
+// takes no pass.
+void RadixSort(std::vector<SortItem>& items) {
+  constexpr int kPasses = 8;
+  std::array<std::array<std::uint32_t, 256>, kPasses> counts{};
+  for (const SortItem& item : items) {
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(item.key >> (8 * pass)) & 0xFF];
+  }
+  std::vector<SortItem> other(items.size());
+  for (int pass = 0; pass < kPasses; ++pass) {
+    auto& count = counts[pass];
+    const std::uint32_t first = count[(items[0].key >> (8 * pass)) & 0xFF];
+    if (first == items.size()) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& c : count) start += std::exchange(c, start);
+    for (const SortItem& item : items) other[count[(item.key >> (8 * pass)) & 0xFF]++] = item;
+    items.swap(other);
+  }
+}
+
+// Sorted by the keys when every run of equal keys holds equal entries, which
+// is then the only order sorted by value; false when a run holds entries
+// that differ (-0 and +0, or their percentages), whose order only the
+// comparison sort itself tells.
+bool SortByKeys(ValueEntry* begin, int n) {
+  if (n < 2) return true;
+  std::vector<SortItem> items(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) items[i] = {OrderKey(begin[i].x), static_cast<std::uint32_t>(i)};
+  RadixSort(items);
+  std::vector<ValueEntry> sorted(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) sorted[i] = begin[items[i].index];
+  for (int i = 1; i < n; ++i) {
+    if (items[i].key == items[i - 1].key && (sorted[i].x.Bits() != sorted[i - 1].x.Bits() ||
+                                             sorted[i].p.Bits() != sorted[i - 1].p.Bits())) {
+      return false;
+    }
+  }
+  std::copy(sorted.begin(), sorted.end(), begin);
+  return true;
+}
+
+}  // namespace
+
 void SortValues() {
-  // Ascending by value. Entries of equal value cannot be told apart (their
-  // percentages come afterwards), so any sort leaves the same store.
+  // Ascending by value, the entries of equal value in the order the
+  // comparison sort leaves them.
   const auto begin = paper.values.begin(), end = begin + paper.count;
   // The keys make every comparison the one the exact comparison makes, so
   // the sort moves the entries just the same; an infinity or a NaN takes
   // the exact comparison and its run-time error.
   if (std::all_of(begin, end, [](const ValueEntry& e) { return e.x.Finite(); })) {
+    // The comparison sort mispredicts about every other comparison; the
+    // radix sort has no such branches.
+    if (SortByKeys(paper.values.data(), paper.count)) return;
     std::sort(begin, end, [](const ValueEntry& a, const ValueEntry& b) {
       return OrderKey(a.x) < OrderKey(b.x);
     });

@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "floating/floating.h"
 #include "paperfixture.h"
@@ -217,6 +218,43 @@ TEST_F(FinishTest, SortLeavesTheStoreOfTheExactComparison) {
       for (int i = 0; i < probpaper::kMaxValues; ++i) {
         ASSERT_EQ(paper.values[i].x.Bits(), exact[i].x.Bits()) << n << " values, entry " << i;
         ASSERT_EQ(paper.values[i].p.Bits(), exact[i].p.Bits()) << n << " values, entry " << i;
+      }
+    }
+  }
+}
+
+// Repeated values as a data file has them, entries of one value alike
+// (their percentages not set yet) or not (-0 and +0, stale percentages):
+// the store is again that of the exact comparison, bit for bit.
+TEST_F(FinishTest, SortOfRepeatedValuesLeavesTheSameStore) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    bool samePercent;
+  };
+  const Case cases[] = {
+      {"tenths, alike", {75.5, 100.1, 99.9, 100.1, 75.5, 125, 0.1, 99.9}, true},
+      {"one value, alike", {3.25}, true},
+      {"zeros of one sign, alike", {0.0, 1, 0.0, -1, 0.0}, true},
+      {"-0 among +0", {0.0, -0.0, 1, 0.0, -0.0, -1}, true},
+      {"tenths, percentages differ", {75.5, 100.1, 99.9, 100.1, 75.5, 125, 0.1, 99.9}, false},
+  };
+  std::mt19937_64 random(0x5eed7100);
+  for (const Case& c : cases) {
+    for (int n : {2, 17, 1001}) {
+      for (int i = 0; i < probpaper::kMaxValues; ++i) {
+        paper.values[i] = {c.values[random() % c.values.size()], c.samePercent ? 0 : i % 3};
+      }
+      paper.count = static_cast<std::int16_t>(n);
+      auto exact = paper.values;
+      std::sort(exact.begin(), exact.begin() + n,
+                [](const probpaper::ValueEntry& a, const probpaper::ValueEntry& b) {
+                  return xreal::Ext(a.x) < xreal::Ext(b.x);
+                });
+      probpaper::SortValues();
+      for (int i = 0; i < probpaper::kMaxValues; ++i) {
+        ASSERT_EQ(paper.values[i].x.Bits(), exact[i].x.Bits()) << c.name << ", " << n << ", " << i;
+        ASSERT_EQ(paper.values[i].p.Bits(), exact[i].p.Bits()) << c.name << ", " << n << ", " << i;
       }
     }
   }
