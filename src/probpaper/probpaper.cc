@@ -47,11 +47,12 @@ constexpr PercentPoint kRows[kPercentRows] = {
 // The line PaperValue draws from row i - 1 to row i: that row read exactly,
 // the steps to row i cut to 64 bits as the interpolation cuts them.
 struct RowLine {
-  xreal::Ext percent, value, percentStep, valueStep;
+  xreal::Ext percent, value, valueStep;
+  xreal::Divisor percentStep;
 };
 constexpr RowLine LineOf(const PercentPoint& a, const PercentPoint& b) {
-  return {a.percent, a.paperValue, b.percent - xreal::Ext(a.percent),
-          b.paperValue - xreal::Ext(a.paperValue)};
+  return {a.percent, a.paperValue, b.paperValue - xreal::Ext(a.paperValue),
+          xreal::Divisor(b.percent - xreal::Ext(a.percent))};
 }
 
 // The lines of the table as it stands at the start, worked out when
@@ -61,6 +62,9 @@ constexpr std::array<RowLine, kPercentRows> kLines = [] {
   for (int i = 1; i < kPercentRows; ++i) lines[i] = LineOf(kRows[i - 1], kRows[i]);
   return lines;
 }();
+
+// Every plotted value is divided by 100.
+constexpr xreal::Divisor kHundred(100);
 
 bool SameRow(const PercentPoint& a, const PercentPoint& b) {
   return a.percent.Bits() == b.percent.Bits() && a.paperValue.Bits() == b.paperValue.Bits();
@@ -118,7 +122,7 @@ void WriteTitleLine() {
 Real LowOrdinate() {
   PaperState& p = paper;
   if (p.lowOrdinateKept && p.lowOrdinateFor.Bits() == p.minPercent.Bits()) return p.lowOrdinate;
-  const Real q = p.minPercent / 100;
+  const Real q = xreal::Ext(p.minPercent) / kHundred;
   const Real value = PaperValue(q);
   p.lowOrdinateKept = !(q > 0.999);
   p.lowOrdinateFor = p.minPercent;
@@ -211,7 +215,7 @@ Real PaperValue(Real q) {
 }
 
 Real PercentRow(Real percent) {
-  return paper.bottom - paper.pScale * (PaperValue(percent / 100) - LowOrdinate());
+  return paper.bottom - paper.pScale * (PaperValue(xreal::Ext(percent) / kHundred) - LowOrdinate());
 }
 
 void DrawPercentLine(std::int16_t k) {
@@ -378,6 +382,7 @@ void DrawHistogram() {
     WaitMessage(kHgdivNotPositive, realconv::EngineeringText(p.hgdiv, 8, 0));
     return;
   }
+  const xreal::Divisor width(p.hgdiv);
   int k = 0;
   Real b = p.hmin;
   while (b < p.hmax) {
@@ -394,7 +399,7 @@ void DrawHistogram() {
 
   for (int i = 0; i < p.count; ++i) {
     const Real x = p.values[i].x;
-    const Real c = (x - p.hmin) / p.hgdiv;
+    const Real c = (x - p.hmin) / width;
     if (c <= -1) {
       WaitMessage(kOutOfRange, realconv::EngineeringText(x, 8, 0));
       return;

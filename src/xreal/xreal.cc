@@ -1,5 +1,6 @@
 #include "xreal/xreal.h"
 
+#include <array>
 #include <cstdio>
 #include <ostream>
 
@@ -90,16 +91,21 @@ Ext Log10(const Ext& x) {
 
 namespace {
 
-// n / 10^k cut toward zero, for n and 10^k below 2^64: the quotient scaled
-// by 2^s into [2^54, 2^56) in one 128-bit division.
+// 10^k for k = 0 ... 19, the divisors of the numbers of at most 19 digits.
+constexpr std::array<Divisor, 20> kPowersOfTen = [] {
+  std::array<Divisor, 20> powers{};
+  std::uint64_t power = 1;
+  for (Divisor& d : powers) {
+    d = Divisor(Ext(power));
+    power *= 10;
+  }
+  return powers;
+}();
+
+// n / 10^k cut toward zero, for n and 10^k below 2^64: the quotient cut to
+// 64 bits and then to a double is the quotient cut to a double.
 Real SmallDecimal(std::uint64_t n, int k) {
-  std::uint64_t d = 1;
-  for (int i = 0; i < k; ++i) d *= 10;
-  const int s = 55 + (64 - std::countl_zero(d)) - (64 - std::countl_zero(n));
-  const std::uint64_t q =
-      s >= 0 ? static_cast<std::uint64_t>((static_cast<bignum::U128>(n) << s) / d) : (n / d) >> -s;
-  const int length = 64 - std::countl_zero(q);
-  return Real(Ext::Normal(false, q << (64 - length), length - 1 - s));
+  return Real(Ext(n) / kPowersOfTen[static_cast<std::size_t>(k)]);
 }
 
 }  // namespace

@@ -242,6 +242,55 @@ constexpr Ext operator/(const Ext& a, const Ext& b) {
   return Ext::Normal(negative, static_cast<std::uint64_t>(q), a.Exponent() - b.Exponent() - 1);
 }
 
+// A divisor that divides many values: its reciprocal, worked out once, turns
+// each quotient into two multiplications and a correction in place of a
+// 128-bit division (Moller and Granlund's division by an invariant
+// integer), with the bits and the faults of operator/.
+class Divisor {
+ public:
+  constexpr Divisor() = default;  // zero
+  constexpr explicit Divisor(const Ext& b) : value_(b) {
+    if (!b.IsZero()) {
+      reciprocal_ = static_cast<std::uint64_t>(~detail::U128{0} / b.Significand());
+    }
+  }
+  constexpr const Ext& Value() const { return value_; }
+  // floor((2^128 - 1) / significand) - 2^64.
+  constexpr std::uint64_t Reciprocal() const { return reciprocal_; }
+
+ private:
+  Ext value_;
+  std::uint64_t reciprocal_ = 0;
+};
+
+namespace detail {
+
+// floor(u 2^64 / d) for u < d, d with its top bit set and v its reciprocal.
+constexpr std::uint64_t DivideByReciprocal(std::uint64_t u, std::uint64_t d, std::uint64_t v) {
+  const U128 estimate = static_cast<U128>(v) * u + (static_cast<U128>(u) << 64);
+  const std::uint64_t q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+  const std::uint64_t r = std::uint64_t{0} - q * d;
+  // One too large about nine times in ten, unpredictably: masks, no branch.
+  const std::uint64_t over = std::uint64_t{0} - (r > static_cast<std::uint64_t>(estimate) ? 1 : 0);
+  const std::uint64_t rest = r + (over & d);
+  return q + over + (rest >= d ? 1 : 0);
+}
+
+}  // namespace detail
+
+constexpr Ext operator/(const Ext& a, const Divisor& divisor) {
+  const Ext& b = divisor.Value();
+  if (b.IsZero() || a.IsZero()) return a / b;
+  const bool negative = a.Negative() != b.Negative();
+  const std::uint64_t x = a.Significand(), d = b.Significand();
+  // At x >= d the quotient has 65 bits, the first a 1, the last one cut;
+  // chosen without a branch, as it goes either way.
+  const bool wide = x >= d;
+  const std::uint64_t low = detail::DivideByReciprocal(x - (wide ? d : 0), d, divisor.Reciprocal());
+  return Ext::Normal(negative, wide ? (std::uint64_t{1} << 63) | (low >> 1) : low,
+                     a.Exponent() - b.Exponent() - (wide ? 0 : 1));
+}
+
 // Exact comparisons; -0 equals +0.
 constexpr bool operator==(const Ext& a, const Ext& b) {
   return detail::Compare(a, b) == 0;

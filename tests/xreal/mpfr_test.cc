@@ -91,7 +91,7 @@ class XrealMpfrTest : public testing::Test {
   mpfr_exp_t savedMin_ = 0, savedMax_ = 0;
 };
 
-enum class Op { kAdd, kSubtract, kMultiply, kDivide };
+enum class Op { kAdd, kSubtract, kMultiply, kDivide, kDivideByReciprocal };
 
 Ext Apply(Op op, const Ext& a, const Ext& b) {
   switch (op) {
@@ -103,6 +103,8 @@ Ext Apply(Op op, const Ext& a, const Ext& b) {
       return a * b;
     case Op::kDivide:
       return a / b;
+    case Op::kDivideByReciprocal:
+      return a / xreal::Divisor(b);
   }
   return Ext();
 }
@@ -119,13 +121,14 @@ void ApplyMpfr(Op op, mpfr_ptr r, mpfr_ptr a, mpfr_ptr b) {
       mpfr_mul(r, a, b, MPFR_RNDZ);
       break;
     case Op::kDivide:
+    case Op::kDivideByReciprocal:
       mpfr_div(r, a, b, MPFR_RNDZ);
       break;
   }
 }
 
 const char* Name(Op op) {
-  static const char* const kNames[] = {"+", "-", "*", "/"};
+  static const char* const kNames[] = {"+", "-", "*", "/", "/ reciprocal"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -283,6 +286,71 @@ TEST_F(XrealMpfrTest, SpecialValuesEveryWay) {
     }
     EXPECT_EQ(failures, 0) << Name(op);
   }
+}
+
+// The division by a reciprocal: random pairs, every special pair, and
+// quotients next to a whole 64-bit one, where the estimate needs its
+// corrections; each gives MPFR's bits and those of the plain division.
+TEST_F(XrealMpfrTest, DivisionByAReciprocalCutsAsThePlainOne) {
+  const auto check = [](const Ext& a, const Ext& b) {
+    if (!Check(Op::kDivideByReciprocal, a, b)) return false;
+    // Faults are MPFR's already.
+    Ext plain, fast;
+    try {
+      plain = a / b;
+      fast = a / xreal::Divisor(b);
+    } catch (const Fault&) {
+      return true;
+    }
+    if (plain.Significand() == fast.Significand() && plain.Exponent() == fast.Exponent() &&
+        plain.Negative() == fast.Negative()) {
+      return true;
+    }
+    ADD_FAILURE() << Text(a) << " / " << Text(b) << ": " << Text(plain) << ", reciprocal "
+                  << Text(fast);
+    return false;
+  };
+  int failures = 0;
+  Operands operands(0x5eed0200);
+  for (int i = 0; i < kPairs && failures < 10; ++i) {
+    const Ext a = operands.Value();
+    if (!check(a, operands.Near(a))) ++failures;
+  }
+  const std::vector<Ext> values = SpecialValues();
+  for (const Ext& a : values) {
+    for (const Ext& b : values) {
+      if (!check(a, b)) ++failures;
+    }
+  }
+  // a = q d / 2^64 cut, give or take one: the exact quotient just below,
+  // at or above a whole q.
+  const std::uint64_t top = std::uint64_t{1} << 63;
+  for (int i = 0; i < kPairs / 4 && failures < 10; ++i) {
+    const std::uint64_t d = operands.Significand(), q = operands.Significand();
+    const auto product = static_cast<xreal::detail::U128>(q) * d;
+    for (std::uint64_t delta : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0}}) {
+      const std::uint64_t x = static_cast<std::uint64_t>(product >> 64) + delta;
+      if ((x & top) == 0) continue;
+      const Ext a = Ext::Normal(i % 2 == 0, x, 0), b = Ext::Normal(i % 3 == 0, d, 1);
+      if (!check(a, b)) ++failures;
+      if (!check(b, a)) ++failures;
+    }
+  }
+  // Exact quotients and their neighbours: d = m 2^j and a = m n with n below
+  // 2^j, so that a 2^64 / d = n 2^(64 - j).
+  for (int i = 0; i < kPairs / 4 && failures < 10; ++i) {
+    const int j = 1 + static_cast<int>(operands.Random()() % 63);
+    const std::uint64_t m = (top | operands.Random()()) >> j;
+    const std::uint64_t n = (operands.Random()() >> (64 - j)) | (std::uint64_t{1} << (j - 1));
+    const auto product = static_cast<xreal::detail::U128>(m) * n;
+    if ((product >> 64) != 0 || (static_cast<std::uint64_t>(product) & top) == 0) continue;
+    for (std::uint64_t delta : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0}}) {
+      const std::uint64_t x = static_cast<std::uint64_t>(product) + delta;
+      if ((x & top) == 0) continue;
+      if (!check(Ext::Normal(false, x, 3), Ext::Normal(true, m << j, -2))) ++failures;
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 // Sums and differences take separate ways by how far apart the exponents
