@@ -292,10 +292,6 @@ std::uint64_t OrderKey(Real x) {
   return bits >> 63 ? std::uint64_t{0} - bits : bits | (std::uint64_t{1} << 63);
 }
 
-}  // namespace
-
-namespace {
-
 struct SortItem {
   std::uint64_t key;
   std::uint32_t index;
