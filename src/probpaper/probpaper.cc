@@ -208,9 +208,11 @@ Real PaperValue(Real q) {
       i = middle + 1;
     }
   }
-  const RowLine line = SameRow(t[i - 1], kRows[i - 1]) && SameRow(t[i], kRows[i])
-                           ? kLines[i]
-                           : LineOf(t[i - 1], t[i]);
+  // Read in place, not copied: every plotted value comes here.
+  RowLine changed;
+  const RowLine& line = SameRow(t[i - 1], kRows[i - 1]) && SameRow(t[i], kRows[i])
+                            ? kLines[i]
+                            : (changed = LineOf(t[i - 1], t[i]));
   return line.value + (scaled - line.percent) * line.valueStep / line.percentStep;
 }
 
