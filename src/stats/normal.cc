@@ -1,5 +1,11 @@
 #include "stats/normal.h"
 
+// Boost.Math's root finders include <iostream> for debugging output that is
+// never turned on. With GCC 12's libstdc++ that include alone starts the
+// standard streams and their locale in every run, statistics or not (about
+// 0.1 ms, and the code for it linked in); its guard set first keeps it out.
+// A Boost that did write to the streams would fail to compile here.
+#define _GLIBCXX_IOSTREAM 1
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <numbers>
