@@ -35,6 +35,17 @@ class HardcopyTest : public testing::Test {
   }
   void TearDown() override { platform::PrinterToMemory(nullptr); }
 
+  // Prints one band and gives its column bytes, without the graphics
+  // command before them and the line end after.
+  void PrintColumns(const hardcpts::BandJob& job, std::uint16_t y0, Bytes& columns) {
+    out.clear();
+    hardcpts::PrintBand(job, y0);
+    const std::size_t command = job.type == 'E' ? 5 : 6;
+    const std::size_t end = job.type == 'E' ? 1 : 2;
+    ASSERT_GT(out.size(), command + end);
+    columns = out.substr(command, out.size() - command - end);
+  }
+
   Bytes out;
 };
 
@@ -106,12 +117,9 @@ TEST_F(HardcopyTest, BandsMatchTheScreenPixelByPixel) {
     for (std::uint16_t dotSize : {1, 2}) {
       for (const Case& c : cases) {
         const hardcpts::BandJob job{type, c.xL, c.xR, 39, dotSize};
-        out.clear();
-        hardcpts::PrintBand(job, c.y0);
-        const std::size_t command = type == 'E' ? 5 : 6;
-        const std::size_t end = type == 'E' ? 1 : 2;
-        ASSERT_GT(out.size(), command + end);
-        EXPECT_EQ(out.substr(command, out.size() - command - end), ReferenceColumns(job, c.y0))
+        Bytes columns;
+        ASSERT_NO_FATAL_FAILURE(PrintColumns(job, c.y0, columns));
+        EXPECT_EQ(columns, ReferenceColumns(job, c.y0))
             << "type " << type << " dots " << dotSize << " columns " << c.xL << "-" << c.xR
             << " from row " << c.y0;
       }
@@ -155,12 +163,9 @@ TEST_F(HardcopyTest, BandsOfEveryPixelByteAtTheEdgesMatchTheScreen) {
     for (std::uint16_t dotSize : {1, 2}) {
       for (const Case& c : cases) {
         const hardcpts::BandJob job{type, c.xL, c.xR, 38, dotSize};
-        out.clear();
-        hardcpts::PrintBand(job, c.y0);
-        const std::size_t command = type == 'E' ? 5 : 6;
-        const std::size_t end = type == 'E' ? 1 : 2;
-        ASSERT_GT(out.size(), command + end);
-        ASSERT_EQ(out.substr(command, out.size() - command - end), ReferenceColumns(job, c.y0))
+        Bytes columns;
+        ASSERT_NO_FATAL_FAILURE(PrintColumns(job, c.y0, columns));
+        ASSERT_EQ(columns, ReferenceColumns(job, c.y0))
             << "type " << type << " dots " << dotSize << " columns " << c.xL << "-" << c.xR
             << " from row " << c.y0;
       }
@@ -183,12 +188,9 @@ TEST_F(HardcopyTest, LonePixelsOnBlackMatchTheScreen) {
     for (std::uint16_t dotSize : {1, 2}) {
       for (std::uint16_t y0 = 0; y0 < platform::kScreenHeight; y0 += 23) {
         const hardcpts::BandJob job{type, 3, 637, 39, dotSize};
-        out.clear();
-        hardcpts::PrintBand(job, y0);
-        const std::size_t command = type == 'E' ? 5 : 6;
-        const std::size_t end = type == 'E' ? 1 : 2;
-        ASSERT_GT(out.size(), command + end);
-        ASSERT_EQ(out.substr(command, out.size() - command - end), ReferenceColumns(job, y0))
+        Bytes columns;
+        ASSERT_NO_FATAL_FAILURE(PrintColumns(job, y0, columns));
+        ASSERT_EQ(columns, ReferenceColumns(job, y0))
             << "type " << type << " dots " << dotSize << " from row " << y0;
       }
     }

@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "floating/floating.h"
@@ -179,6 +180,22 @@ TEST_F(FinishTest, SortIsAscending) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(paper.values[i].x, want[i]) << i;
 }
 
+// Sorts the first n entries of the store and checks it, bit for bit and
+// entry for entry, against the exact comparison's sort of the same store.
+void SortsAsTheExactComparison(int n, const std::string& what) {
+  paper.count = static_cast<std::int16_t>(n);
+  auto exact = paper.values;
+  std::sort(exact.begin(), exact.begin() + n,
+            [](const probpaper::ValueEntry& a, const probpaper::ValueEntry& b) {
+              return xreal::Ext(a.x) < xreal::Ext(b.x);
+            });
+  probpaper::SortValues();
+  for (int i = 0; i < probpaper::kMaxValues; ++i) {
+    ASSERT_EQ(paper.values[i].x.Bits(), exact[i].x.Bits()) << what << ", entry " << i;
+    ASSERT_EQ(paper.values[i].p.Bits(), exact[i].p.Bits()) << what << ", entry " << i;
+  }
+}
+
 // The sort's keys make the comparisons of the exact one, so the store ends
 // up the same bit for bit: where -0 meets +0, where values repeat, and in
 // the order of the entries of one value (their p marks where each went).
@@ -208,17 +225,7 @@ TEST_F(FinishTest, SortLeavesTheStoreOfTheExactComparison) {
         const double x = repeats ? few[random() % std::size(few)] : anyFinite();
         paper.values[i] = {x, i};
       }
-      paper.count = static_cast<std::int16_t>(n);
-      auto exact = paper.values;
-      std::sort(exact.begin(), exact.begin() + n,
-                [](const probpaper::ValueEntry& a, const probpaper::ValueEntry& b) {
-                  return xreal::Ext(a.x) < xreal::Ext(b.x);
-                });
-      probpaper::SortValues();
-      for (int i = 0; i < probpaper::kMaxValues; ++i) {
-        ASSERT_EQ(paper.values[i].x.Bits(), exact[i].x.Bits()) << n << " values, entry " << i;
-        ASSERT_EQ(paper.values[i].p.Bits(), exact[i].p.Bits()) << n << " values, entry " << i;
-      }
+      ASSERT_NO_FATAL_FAILURE(SortsAsTheExactComparison(n, std::to_string(n) + " values"));
     }
   }
 }
@@ -245,17 +252,8 @@ TEST_F(FinishTest, SortOfRepeatedValuesLeavesTheSameStore) {
       for (int i = 0; i < probpaper::kMaxValues; ++i) {
         paper.values[i] = {c.values[random() % c.values.size()], c.samePercent ? 0 : i % 3};
       }
-      paper.count = static_cast<std::int16_t>(n);
-      auto exact = paper.values;
-      std::sort(exact.begin(), exact.begin() + n,
-                [](const probpaper::ValueEntry& a, const probpaper::ValueEntry& b) {
-                  return xreal::Ext(a.x) < xreal::Ext(b.x);
-                });
-      probpaper::SortValues();
-      for (int i = 0; i < probpaper::kMaxValues; ++i) {
-        ASSERT_EQ(paper.values[i].x.Bits(), exact[i].x.Bits()) << c.name << ", " << n << ", " << i;
-        ASSERT_EQ(paper.values[i].p.Bits(), exact[i].p.Bits()) << c.name << ", " << n << ", " << i;
-      }
+      ASSERT_NO_FATAL_FAILURE(
+          SortsAsTheExactComparison(n, std::string(c.name) + ", " + std::to_string(n)));
     }
   }
 }
