@@ -3,29 +3,51 @@
 # Runs apt-get update once, installs only what is missing; as root or via sudo.
 set -euo pipefail
 
+# bootstrap.sh [run|test]: "run" installs what building and running need;
+# "test" (the default) adds what the tests, the other processors and the
+# release need.
+mode=${1:-test}
+case $mode in
+  run | test) ;;
+  *)
+    echo "usage: bootstrap.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
+
 packages=(
   build-essential cmake pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev xfonts-shinonome libc-bin
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick
-  file man-db
-  # exact-arithmetic reference and the other processors
-  libmpfr-dev qemu-user-static g++-aarch64-linux-gnu
-  libpng-dev:arm64 zlib1g-dev:arm64 libsdl2-dev:arm64 libsixel-dev:arm64
-  emscripten node-acorn
-  # terminal images
-  libsixel-dev libsixel-bin xterm
-  # the page in a real browser
-  chromium
-  # normality statistics and their reference figures
-  libboost-math-dev r-base-core r-cran-nortest
-  # packaging
-  debhelper lintian devscripts
+  libsdl2-dev libpng-dev libdeflate-dev zlib1g-dev xfonts-shinonome libc-bin
+  libsixel-dev libboost-math-dev
+  # workbooks for zentaprep
+  libzip-dev libexpat1-dev libfreexl-dev
 )
-# The browser tests' driver comes through npm; a node that brought its own
-# npm needs no Debian one.
-command -v npm >/dev/null 2>&1 || packages+=(npm)
+if [ "$mode" = test ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth xdotool x11-apps imagemagick
+    file man-db
+    # exact-arithmetic reference and the other processors
+    libmpfr-dev qemu-user-static g++-aarch64-linux-gnu
+    libpng-dev:arm64 zlib1g-dev:arm64 libsdl2-dev:arm64 libsixel-dev:arm64
+    libdeflate-dev:arm64 libzip-dev:arm64 libexpat1-dev:arm64 libfreexl-dev:arm64
+    emscripten node-acorn
+    # Windows: the cross compiler, its zlib, and wine to run what it builds
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
+    # terminal images
+    libsixel-bin xterm
+    # the page in a real browser
+    chromium
+    # normality statistics and their reference figures
+    r-base-core r-cran-nortest r-cran-qqconf
+    # PDF checks
+    qpdf poppler-utils
+    # packaging
+    debhelper lintian devscripts
+  )
+fi
+[ "$mode" = run ] || command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 native=$(dpkg --print-architecture)

@@ -4,7 +4,7 @@
 # to out/sample200.png. Type H to print, any other key to end.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/tools/bootstrap.sh"
+bash "$top/tools/bootstrap.sh" run
 bash "$top/tools/build.sh" "$top/build" -DZENTAVIO_TESTS=OFF
 mkdir -p "$top/out"
 cd "$top"
