@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -227,7 +228,7 @@ TEST_F(ReliabilityTest, ClosedStandardDescriptorsStayApartFromTheRunsFiles) {
 
   options_.env = {{"ZENTAVIO_PRINTER", "p.prn"}, {"ZENTAVIO_SCREEN", "s.png"}};
   RunResult closedOut = Sh("printf Lx | $Z base.dat >&- 2>&-; echo $? >&2", options_);
-  EXPECT_EQ(closedOut.err, "0\n");
+  EXPECT_EQ(closedOut.err, "3\n") << "a closed standard output is output lost";
   EXPECT_EQ(ReadFile(dir_ + "/p.prn"), "\n\n");
   EXPECT_TRUE(IsWholeImage(dir_ + "/s.png"));
 }
@@ -293,6 +294,58 @@ TEST_F(ReliabilityTest, OutputWriteErrorsAreToldWithStatus3) {
   RunResult malformed = Sh("exec $G x", options_);
   EXPECT_EQ(malformed.status, 1) << "a malformed count keeps its status";
   EXPECT_TRUE(IsFullDevice(dir_ + "/full"));
+}
+
+// The output's reader gone before the run writes (`| (exec <&-; ...)`),
+// started as a shell starts it (SIGPIPE at its default): one line, status
+// 3, and the screen image and the printer job are still made.
+RunResult RunIntoAClosedPipe(const std::vector<std::string>& argv, const std::string& dir,
+                             const std::string& keys) {
+  int out[2], in[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(in), 0);
+  close(out[0]);
+  const std::string errPath = dir + "/err.txt";
+  pid_t pid = fork();
+  if (pid == 0) {
+    testsupport::ResetSignals();
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err, 2);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    setenv("ZENTAVIO_DISPLAY", "none", 1);
+    setenv("ZENTAVIO_BEEP", "off", 1);
+    setenv("ZENTAVIO_SCREEN", "s.png", 1);
+    setenv("ZENTAVIO_PRINTER", "p.prn", 1);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(in[0]);
+  EXPECT_EQ(write(in[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  close(in[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = ReadFile(errPath);
+  return r;
+}
+
+TEST_F(ReliabilityTest, AClosedOutputPipeIsToldWithStatus3AndTheRunGoesOn) {
+  RunResult z = RunIntoAClosedPipe({ZENTAVIO_BIN, "base.dat"}, dir_, "Hx");
+  EXPECT_EQ(z.status, 3);
+  EXPECT_EQ(z.err, "zentavio: cannot write the standard output: Broken pipe\n");
+  EXPECT_TRUE(IsWholeImage(dir_ + "/s.png"));
+  EXPECT_EQ(ReadFile(dir_ + "/p.prn").size(), 29745u + 4) << "the printer job is whole";
+
+  RunResult g = RunIntoAClosedPipe({ZENTAGEN_BIN, "100000"}, dir_, "");
+  EXPECT_EQ(g.status, 3);
+  EXPECT_EQ(g.err, "zentagen: cannot write the values: Broken pipe\n");
 }
 
 // One warning line for each setting whose value is not understood.

@@ -217,9 +217,9 @@ void PrintTo(const EndingSignal& s, std::ostream* os) {
 }
 
 const EndingSignal kEndingSignals[] = {
-    {"pipe", SIGPIPE}, {"usr1", SIGUSR1}, {"usr2", SIGUSR2},     {"alrm", SIGALRM},
-    {"xcpu", SIGXCPU}, {"xfsz", SIGXFSZ}, {"vtalrm", SIGVTALRM}, {"abrt", SIGABRT},
-    {"hup", SIGHUP},   {"quit", SIGQUIT}, {"prof", SIGPROF},     {"rtmin", 0},
+    {"usr1", SIGUSR1}, {"usr2", SIGUSR2},     {"alrm", SIGALRM}, {"xcpu", SIGXCPU},
+    {"xfsz", SIGXFSZ}, {"vtalrm", SIGVTALRM}, {"abrt", SIGABRT}, {"hup", SIGHUP},
+    {"quit", SIGQUIT}, {"prof", SIGPROF},     {"rtmin", 0},
 };
 
 class EndingSignalTest : public testing::TestWithParam<EndingSignal> {};
@@ -262,8 +262,13 @@ TEST(TerminalEndsTest, AReaderThatGoesAwayLeavesTheTerminalAsItWas) {
   ASSERT_TRUE(run.WaitFor("reader=gone")) << run.Output();
   ASSERT_EQ(write(writer, kSample.data(), kSample.size()), static_cast<ssize_t>(kSample.size()));
   close(writer);
+  // The run goes on without its output, and ends at a key as ever.
+  ASSERT_TRUE(run.WaitFor("zentavio: cannot write the standard output: Broken pipe"))
+      << run.Output();
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  run.Type("x");
   EXPECT_EQ(run.Wait(), 0) << run.Output();
-  EXPECT_NE(run.Output().find("status=141"), std::string::npos) << run.Output();
+  EXPECT_NE(run.Output().find("status=3"), std::string::npos) << run.Output();
   EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "terminal settings not restored";
 }
 

@@ -117,6 +117,10 @@ void ConsoleFlush() {
   console.pending.clear();
 }
 
+void ConsoleOutputClosed() {
+  if (!console.outputLost) LoseOutput(EBADF);
+}
+
 bool ConsoleOutputLost() {
   return console.outputLost;
 }

@@ -34,6 +34,8 @@ void ConsoleFlush();
 // console text is dropped, and a run that would end with 0 ends with
 // kStatusOutputLost.
 bool ConsoleOutputLost();
+// The same from the start: the standard output was closed (EBADF).
+void ConsoleOutputClosed();
 inline constexpr int kStatusOutputLost = 3;
 
 // The standard error, unbuffered; text as for ConsoleWrite.

@@ -54,7 +54,7 @@ void Call(ExitHook hook) {
 // code itself (SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE), which the
 // sanitizers and debuggers own.
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,   SIGUSR2,
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
     SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
 };
 
@@ -136,15 +136,18 @@ void SetTerminalHooks(const TerminalHooks& hooks) {
   state.terminal = hooks;
 }
 
-void OpenStandardDescriptors() {
+unsigned OpenStandardDescriptors() {
+  unsigned closed = 0;
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closed |= 1u << fd;
     int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (null >= 0 && null != fd) {
       dup2(null, fd);
       close(null);
     }
   }
+  return closed;
 }
 
 void EndProgram(int status) {
@@ -185,6 +188,9 @@ void InstallSignalHandlers() {
   sigset_t waiting = state.endingMask, before;
   sigaddset(&waiting, SIGTSTP);
   sigprocmask(SIG_BLOCK, &waiting, &before);
+  // A reader that has gone is a write error like any other: the run says
+  // so and goes on, whatever the shell that started it did with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   for (int sig : kEndingSignals) Install(sig, OnTerminate, true);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnTerminate, true);
   InstallTstp();

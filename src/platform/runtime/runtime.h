@@ -27,8 +27,9 @@ struct TerminalHooks {
 void SetTerminalHooks(const TerminalHooks& hooks);
 
 // Descriptors 0, 1 and 2 open (on /dev/null where they were closed), so
-// that no file of the run takes their place. Called first by main.
-void OpenStandardDescriptors();
+// that no file of the run takes their place. Called first by main; gives
+// the closed ones as bits (1 << fd).
+unsigned OpenStandardDescriptors();
 
 // Ends the run: exit hooks, console flushed, status.
 [[noreturn]] void EndProgram(int status);
@@ -37,8 +38,9 @@ void OpenStandardDescriptors();
 [[noreturn]] void RunTimeError(const char* what);
 
 // Every signal whose default is to end the process (SIGINT, SIGTERM,
-// SIGPIPE, SIGXFSZ, SIGUSR1, ...) but for the code's own faults ends the run
-// with status 128+N after the terminal and the signal-safe hooks;
+// SIGXFSZ, SIGUSR1, ...) but for the code's own faults ends the run with
+// status 128+N after the terminal and the signal-safe hooks; SIGPIPE is
+// ignored, so a closed pipe is a write error (EPIPE) that is told;
 // SIGTSTP gives the terminal back before stopping, SIGCONT takes it again.
 // A signal ignored when the run starts stays ignored. Called once by main.
 void InstallSignalHandlers();

@@ -56,7 +56,6 @@ TEST(SignalHandlersTest, IgnoredSignalsStayIgnoredAndTheRestAreCaught) {
       {{SIGHUP, false},
        {SIGINT, false},
        {SIGTERM, false},
-       {SIGPIPE, false},
        {SIGTSTP, false},
        {SIGRTMIN, false},
        {SIGRTMAX, false},
@@ -64,7 +63,6 @@ TEST(SignalHandlersTest, IgnoredSignalsStayIgnoredAndTheRestAreCaught) {
       {{SIGHUP, true},
        {SIGINT, true},
        {SIGTERM, false},
-       {SIGPIPE, true},
        {SIGTSTP, true},
        {SIGRTMIN, true},
        {SIGRTMAX, false},
@@ -80,6 +78,22 @@ TEST(SignalHandlersTest, IgnoredSignalsStayIgnoredAndTheRestAreCaught) {
             _exit(1);
           }
           _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
+
+// A closed pipe is a write error that is told, not a death: SIGPIPE ends
+// up ignored however the run was started.
+TEST(SignalHandlersTest, BrokenPipesAreIgnoredHoweverTheRunStarts) {
+  for (bool ignored : {false, true}) {
+    EXPECT_EXIT(
+        {
+          signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+          platform::InstallSignalHandlers();
+          struct sigaction now;
+          sigaction(SIGPIPE, nullptr, &now);
+          _exit(now.sa_handler == SIG_IGN ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
   }
