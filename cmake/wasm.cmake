@@ -1,7 +1,12 @@
-# How the WebAssembly programs run: under node, as command-line programs on
-# the real file system, with the real environment and standard streams.
-option(ZENTAVIO_WASM_NODE "Link the programs to run under node" ON)
-if(ZENTAVIO_WASM_NODE)
+# WebAssembly (emscripten): the same modules and sources as the native build,
+# linked either as command-line programs for node (the cross-check's wasm32
+# runs) or, with ZENTAVIO_PAGE, as the page's modules (web/).
+add_compile_options(-Wno-unsupported-floating-point-opt
+                    "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/wasm-libcxx.h")
+
+if(NOT ZENTAVIO_PAGE)
+  # How the programs run under node: on the real file system, with the real
+  # environment and standard streams.
   add_link_options(
     -sNODERAWFS=1
     # also for a program that only writes its standard output: bytes as
@@ -16,12 +21,10 @@ endif()
 
 # The programs link again when the script put before them changes.
 function(zentavio_wasm_programs)
-  if(ZENTAVIO_WASM_NODE)
+  if(NOT ZENTAVIO_PAGE)
     set_property(TARGET ${ARGN} APPEND PROPERTY LINK_DEPENDS
                  ${PROJECT_SOURCE_DIR}/cmake/wasm-node-env.js)
   endif()
 endfunction()
-
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/wasm-libcxx.h")
 
 include(${CMAKE_CURRENT_LIST_DIR}/host-boost.cmake)
