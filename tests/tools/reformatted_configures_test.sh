@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # reformatted_configures_test.sh SOURCE_DIR: a copy of the tree with every
 # CMake file rewritten one item a line still configures as every build the
-# project has: native, wasm32 for node, and the page. And no CMake file reads
-# another as text to find what to build.
+# project has: native, wasm32 for node, the page, aarch64 and Windows. And no
+# CMake file reads another as text to find what to build.
 set -euo pipefail
 top=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,9 +40,11 @@ toolchain=$work/src/cmake/emscripten.cmake
 configure native -DZENTAVIO_TESTS=ON &
 configure wasm32 -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZENTAVIO_TESTS=OFF &
 configure page -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZENTAVIO_TESTS=OFF -DZENTAVIO_PAGE=ON &
+configure aarch64 -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/aarch64-linux-gnu.cmake" -DZENTAVIO_TESTS=OFF &
+configure windows -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/x86_64-w64-mingw32.cmake" -DZENTAVIO_TESTS=OFF &
 wait
 status=0
-for name in native wasm32 page; do
+for name in native wasm32 page aarch64 windows; do
   if [ -f "$work/$name.failed" ]; then
     cat "$work/$name.failed" >&2
     tail -20 "$work/$name.log" >&2
