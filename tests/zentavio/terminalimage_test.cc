@@ -71,6 +71,23 @@ TEST_F(TerminalImageTest, ForcedSixelIsTheScreenImage) {
   }
 }
 
+// As for the window: one warning, and the terminal's own choice (here 1, its
+// size unknown).
+TEST_F(TerminalImageTest, ABadScaleIsWarnedAboutAndNotUsed) {
+  for (const char* scale : {"abc", "17", "0", "-1", "3x"}) {
+    SCOPED_TRACE(scale);
+    testsupport::RunOptions options;
+    options.dir = dir_;
+    options.env = {
+        {"ZENTAVIO_DISPLAY", "terminal"}, {"ZENTAVIO_SCREEN", "s.png"}, {"ZENTAVIO_SCALE", scale}};
+    testsupport::RunResult r = testsupport::Run({ZENTAVIO_BIN, "I.DAT"}, options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string("zentavio: warning: ZENTAVIO_SCALE=") + scale +
+                         " is not a whole number from 1 to 16; the default is used\n");
+    ExpectScreenImage(testsupport::LastSixel(r.out), 1);
+  }
+}
+
 TEST_F(TerminalImageTest, NoneIsHeadlessAsEver) {
   testsupport::RunOptions options;
   options.dir = dir_;

@@ -1,5 +1,6 @@
 #include "platform/display/display.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/console/console.h"
 #include "platform/display/backend.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/settings.h"
 
 namespace platform {
 
@@ -52,6 +54,19 @@ const DisplayBackend* Named() {
 }
 
 }  // namespace
+
+int RequestedScale() {
+  const char* text = std::getenv("ZENTAVIO_SCALE");
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(text, &end, 10);
+  if (*end != '\0' || errno != 0 || n < 1 || n > kMaxDisplayScale) {
+    WarnSetting("ZENTAVIO_SCALE", text, "is not a whole number from 1 to 16", "the default");
+    return 0;
+  }
+  return static_cast<int>(n);
+}
 
 void ResetDisplay() {
   display = DisplayState{};

@@ -69,6 +69,12 @@ inline void CellDrawn() {
   RefreshWhileDrawing();
 }
 
+// ZENTAVIO_SCALE for a display that enlarges the screen: N from 1 to
+// kMaxDisplayScale, or 0 for the display's own choice when it is unset or no
+// such number (then warned about, once).
+constexpr int kMaxDisplayScale = 16;
+int RequestedScale();
+
 // The keyboard's side.
 
 // Is a display open that has keys of its own? A display whose keys come from

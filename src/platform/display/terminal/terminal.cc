@@ -21,7 +21,6 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxScale = 16;
 constexpr int kUntoldSixelSize = 1000;
 // Long enough for a terminal over a slow link; the device attributes end it
 // at once on any terminal that answers.
@@ -98,9 +97,8 @@ class TerminalBackend final : public DisplayInterface {
         if (OnAlternateScreen()) ConsoleTerminalBytes("\x1b[H\x1b[2J");
       }
     }
-    terminalDisplay.choice =
-        ChooseTerminalGraphics(terminalDisplay.answers, WindowSize(terminalDisplay.answers), forced,
-                               std::getenv("ZENTAVIO_SCALE"));
+    terminalDisplay.choice = ChooseTerminalGraphics(
+        terminalDisplay.answers, WindowSize(terminalDisplay.answers), forced, RequestedScale());
     if (terminalDisplay.choice.graphics == TerminalGraphics::kSixel && !SixelAvailable()) {
       ErrWrite(std::string(ProgramName()) +
                ": warning: no sixel images: libsixel (libsixel.so.1) cannot be loaded\n");
@@ -132,24 +130,20 @@ class TerminalBackend final : public DisplayInterface {
 }  // namespace
 
 TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const TerminalSize& size,
-                                      bool forced, const char* scaleSetting) {
+                                      bool forced, int requestedScale) {
   TerminalChoice choice;
   if (answers.kitty)
     choice.graphics = TerminalGraphics::kKitty;
   else if (answers.sixel || forced)
     choice.graphics = TerminalGraphics::kSixel;
-  if (scaleSetting && *scaleSetting) {
-    char* end = nullptr;
-    long n = std::strtol(scaleSetting, &end, 10);
-    if (*end == '\0' && n >= 1 && n <= kMaxScale) {
-      choice.scale = static_cast<int>(n);
-      return choice;
-    }
+  if (requestedScale >= 1 && requestedScale <= kMaxDisplayScale) {
+    choice.scale = requestedScale;
+    return choice;
   }
   if (size.widthPx > 0 && size.heightPx > 0) {
     int across = size.widthPx / kScreenWidth;
     int down = (size.heightPx - size.rowPx) / kScreenHeight;
-    choice.scale = std::clamp(std::min(across, down), 1, kMaxScale);
+    choice.scale = std::clamp(std::min(across, down), 1, kMaxDisplayScale);
   }
   // A terminal drops a sixel image beyond its largest. xterm does not say
   // which that is and takes 1000 by 1000 unless told otherwise.

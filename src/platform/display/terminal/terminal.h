@@ -27,13 +27,13 @@ struct TerminalSize {
   int rowPx = 0;  // the height of a text row
 };
 
-// The protocol and the enlargement: ZENTAVIO_SCALE (`scaleSetting`, 1 to 16)
-// when set, else the largest whole factor that leaves the image in the
+// The protocol and the enlargement: `requestedScale` (ZENTAVIO_SCALE, 1 to
+// 16) when it is not 0, else the largest whole factor that leaves the image in the
 // window with a row to spare below it and, for sixel, within the largest
 // image the terminal takes (1000 by 1000 when it does not say); 1 when the
 // size is not known.
 TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const TerminalSize& size,
-                                      bool forced, const char* scaleSetting);
+                                      bool forced, int requestedScale);
 
 // The bytes that show the picture at the terminal's top left, the cursor
 // left where it was.

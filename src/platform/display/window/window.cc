@@ -25,7 +25,6 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultScale = 2;
-constexpr int kMaxScale = 16;
 constexpr auto kRefreshInterval = std::chrono::milliseconds(16);
 
 struct WindowState {
@@ -167,21 +166,6 @@ int FittingScale() {
   SDL_Rect usable;
   if (Sdl()->GetDisplayUsableBounds(0, &usable) != 0) return 0;
   return std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
-}
-
-// ZENTAVIO_SCALE=N (1 to 16), or 0 for the default. Looked at with or
-// without a display, so that a bad value is always told.
-int RequestedScale() {
-  const char* text = std::getenv("ZENTAVIO_SCALE");
-  if (!text || !*text) return 0;
-  char* end = nullptr;
-  errno = 0;
-  long n = std::strtol(text, &end, 10);
-  if (*end != '\0' || errno != 0 || n < 1 || n > kMaxScale) {
-    WarnSetting("ZENTAVIO_SCALE", text, "is not a whole number from 1 to 16", "the default");
-    return 0;
-  }
-  return static_cast<int>(n);
 }
 
 // The scale asked for, but no larger than the desktop fits; by default 2,
@@ -405,7 +389,7 @@ bool Poll(SDL_Event& e) {
 }  // namespace
 
 void OpenWindow() {
-  RequestedScale();
+  RequestedScale();  // looked at with or without a display: a bad value is always told
   if (win.window || win.lost || !DisplayThere()) return;
   bool ok = OwnCall([] { return Create(); });
   if (win.lost) {

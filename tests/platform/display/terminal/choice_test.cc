@@ -1,5 +1,5 @@
 // Which protocol and how large: the terminal's answers, its size in pixels,
-// ZENTAVIO_SCALE, and whether ZENTAVIO_DISPLAY=terminal forced the choice.
+// the scale asked for, and whether ZENTAVIO_DISPLAY=terminal forced the choice.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +14,7 @@ struct ChoiceCase {
   const char* name;
   bool sixel, kitty, forced;
   int width, height, row;
-  const char* scaleSetting;
+  int requestedScale;  // 0: none asked for
   TerminalGraphics graphics;
   int scale;
   int sixelWidth = 0, sixelHeight = 0;  // the largest sixel image
@@ -31,7 +31,7 @@ TEST_P(ChoiceTest, Chooses) {
   answers.sixelWidth = c.sixelWidth;
   answers.sixelHeight = c.sixelHeight;
   platform::TerminalChoice choice = platform::ChooseTerminalGraphics(
-      answers, platform::TerminalSize{c.width, c.height, c.row}, c.forced, c.scaleSetting);
+      answers, platform::TerminalSize{c.width, c.height, c.row}, c.forced, c.requestedScale);
   EXPECT_EQ(choice.graphics, c.graphics);
   EXPECT_EQ(choice.scale, c.scale);
 }
@@ -39,37 +39,29 @@ TEST_P(ChoiceTest, Chooses) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, ChoiceTest,
     testing::Values(
-        ChoiceCase{"no_images", false, false, false, 0, 0, 0, nullptr, TerminalGraphics::kNone, 1},
-        ChoiceCase{"forced_is_sixel", false, false, true, 0, 0, 0, nullptr,
-                   TerminalGraphics::kSixel, 1},
-        ChoiceCase{"kitty_first", true, true, false, 0, 0, 0, nullptr, TerminalGraphics::kKitty, 1},
-        ChoiceCase{"size_unknown", true, false, false, 0, 0, 0, nullptr, TerminalGraphics::kSixel,
-                   1},
+        ChoiceCase{"no_images", false, false, false, 0, 0, 0, 0, TerminalGraphics::kNone, 1},
+        ChoiceCase{"forced_is_sixel", false, false, true, 0, 0, 0, 0, TerminalGraphics::kSixel, 1},
+        ChoiceCase{"kitty_first", true, true, false, 0, 0, 0, 0, TerminalGraphics::kKitty, 1},
+        ChoiceCase{"size_unknown", true, false, false, 0, 0, 0, 0, TerminalGraphics::kSixel, 1},
         // 1920 x 1080 with 20-pixel rows: three times across, only twice down.
-        ChoiceCase{"height_limits", true, false, false, 1920, 1080, 20, nullptr,
-                   TerminalGraphics::kSixel, 2, 2000, 2000},
-        ChoiceCase{"fits_twice", false, true, false, 1300, 985, 20, nullptr,
-                   TerminalGraphics::kKitty, 2},
-        ChoiceCase{"row_to_spare", false, true, false, 1300, 970, 20, nullptr,
-                   TerminalGraphics::kKitty, 1},
-        // A sixel terminal that does not say takes 1000 x 1000, as xterm does.
-        ChoiceCase{"sixel_untold", true, false, false, 1920, 1080, 20, nullptr,
-                   TerminalGraphics::kSixel, 1},
-        ChoiceCase{"too_small", true, false, false, 400, 300, 15, nullptr, TerminalGraphics::kSixel,
+        ChoiceCase{"height_limits", true, false, false, 1920, 1080, 20, 0, TerminalGraphics::kSixel,
+                   2, 2000, 2000},
+        ChoiceCase{"fits_twice", false, true, false, 1300, 985, 20, 0, TerminalGraphics::kKitty, 2},
+        ChoiceCase{"row_to_spare", false, true, false, 1300, 970, 20, 0, TerminalGraphics::kKitty,
                    1},
-        ChoiceCase{"setting", true, false, false, 400, 300, 15, "3", TerminalGraphics::kSixel, 3},
-        ChoiceCase{"setting_out_of_range", false, true, false, 1300, 985, 20, "17",
-                   TerminalGraphics::kKitty, 2},
-        ChoiceCase{"setting_not_a_number", true, false, false, 0, 0, 0, "2x",
-                   TerminalGraphics::kSixel, 1},
+        // A sixel terminal that does not say takes 1000 x 1000, as xterm does.
+        ChoiceCase{"sixel_untold", true, false, false, 1920, 1080, 20, 0, TerminalGraphics::kSixel,
+                   1},
+        ChoiceCase{"too_small", true, false, false, 400, 300, 15, 0, TerminalGraphics::kSixel, 1},
+        ChoiceCase{"setting", true, false, false, 400, 300, 15, 3, TerminalGraphics::kSixel, 3},
         // xterm's 1000 x 1000 takes the screen once, whatever the window.
-        ChoiceCase{"largest_sixel", true, false, false, 3000, 2000, 20, nullptr,
-                   TerminalGraphics::kSixel, 1, 1000, 1000},
-        ChoiceCase{"largest_sixel_setting", true, false, false, 3000, 2000, 20, "3",
+        ChoiceCase{"largest_sixel", true, false, false, 3000, 2000, 20, 0, TerminalGraphics::kSixel,
+                   1, 1000, 1000},
+        ChoiceCase{"largest_sixel_setting", true, false, false, 3000, 2000, 20, 3,
                    TerminalGraphics::kSixel, 3, 1000, 1000},
-        ChoiceCase{"largest_sixel_not_kitty", false, true, false, 3000, 2000, 20, nullptr,
+        ChoiceCase{"largest_sixel_not_kitty", false, true, false, 3000, 2000, 20, 0,
                    TerminalGraphics::kKitty, 4, 1000, 1000},
-        ChoiceCase{"huge_window", false, true, false, 100000, 100000, 20, nullptr,
+        ChoiceCase{"huge_window", false, true, false, 100000, 100000, 20, 0,
                    TerminalGraphics::kKitty, 16}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
