@@ -156,4 +156,25 @@ TEST_F(TerminalImageTest, SilentTerminalDoesNotHang) {
   EXPECT_EQ(run.Wait(), 0);
 }
 
+// Over a slow link the answers come after the wait, here while the run waits
+// for a key: they are no keys, and the key loop goes on.
+TEST_F(TerminalImageTest, LateAnswersAreNoKeys) {
+  testsupport::PtyRun run({ZENTAVIO_BIN, "I.DAT"},
+                          Options({"ZENTAVIO_DISPLAY=", "ZENTAVIO_PRINTER=p.prn"}));
+  ASSERT_TRUE(run.WaitFor("\x1b[c")) << run.Output();
+  ASSERT_TRUE(run.WaitFor(kLastListed)) << run.Output();
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  for (const char* answer : {"\x1b[4;480;640t\x1b[?63;1;2;4;6;9;15;22c", "\x1b[?2;0;1000;1000S",
+                             "\x1b_Gi=31;OK\x1b\\"}) {
+    SCOPED_TRACE(answer);
+    run.Type(answer);
+    ASSERT_TRUE(run.WaitingForKey()) << "taken for a key";
+  }
+  run.Type("L");
+  ASSERT_TRUE(run.WaitingForKey()) << run.Output();
+  EXPECT_EQ(testsupport::ReadFile(dir_ + "/p.prn"), "\n\n");
+  run.Type("x");
+  EXPECT_EQ(run.Wait(), 0);
+}
+
 }  // namespace

@@ -18,8 +18,10 @@
 namespace platform {
 namespace {
 
-// After ESC, how long the rest of an arrow or function key may take.
+// After ESC, how long the rest of an arrow or function key may take, and the
+// rest of an answer of the terminal over a slow link.
 constexpr int kEscapeWaitMs = 50;
+constexpr int kAnswerRestWaitMs = 1000;
 // A display with keys of its own and the input are looked at in turn.
 constexpr int kDisplayPollMs = 10;
 
@@ -144,7 +146,9 @@ void TakeTerminalKeys(int ms) {
   DecodeTerminalKeys(keyboard.terminalBytes, false, keys);
   while (!keyboard.terminalBytes.empty()) {
     // A cut-off sequence: the rest follows at once, or it was a lone Esc.
-    bool more = !keyboard.inputEnded && InputReady(kEscapeWaitMs) && ReadTerminalBytes();
+    const int wait =
+        TerminalAnswerUnderway(keyboard.terminalBytes) ? kAnswerRestWaitMs : kEscapeWaitMs;
+    bool more = !keyboard.inputEnded && InputReady(wait) && ReadTerminalBytes();
     DecodeTerminalKeys(keyboard.terminalBytes, !more, keys);
   }
   keyboard.waiting.insert(keyboard.waiting.end(), keys.begin(), keys.end());

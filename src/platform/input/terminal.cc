@@ -149,7 +149,18 @@ bool CsiKey(std::string_view params, unsigned char final, unsigned char& scan) {
   return true;
 }
 
-constexpr size_t kLongestSequence = 16;
+constexpr size_t kLongestSequence = 32;
+// The terminal's answers to the program's questions (query.h) can be longer:
+// the device attributes list every feature.
+constexpr size_t kLongestAnswer = 256;
+
+// ESC _ G ... ESC \: the kitty graphics answer.
+size_t GraphicsAnswer(std::string_view s, bool complete) {
+  size_t end = s.find("\x1b\\", 3);
+  if (end != std::string_view::npos) return end + 2 <= kLongestAnswer ? end + 2 : 0;
+  if (s.size() >= kLongestAnswer) return 0;
+  return complete ? s.size() : std::string_view::npos;  // cut off for good: dropped all the same
+}
 
 // Decodes the escape sequence at the start of `s` (s[0] is ESC). Returns the
 // bytes it takes, or 0 when more bytes are needed to tell.
@@ -173,6 +184,12 @@ size_t DecodeEscape(std::string_view s, bool complete, std::vector<unsigned char
       keys.push_back(0x1B);
     return 3;
   }
+  if (introducer == '_') {
+    if (s.size() < 3) return complete ? esc() : 0;
+    size_t n = s[2] == 'G' ? GraphicsAnswer(s, complete) : 0;
+    if (n == std::string_view::npos) return 0;
+    return n > 0 ? n : esc();
+  }
   if (introducer != '[') return esc();
   // The Linux console's F1 to F5: ESC [ [ A to E.
   if (s.size() >= 3 && s[2] == '[') {
@@ -184,10 +201,16 @@ size_t DecodeEscape(std::string_view s, bool complete, std::vector<unsigned char
       keys.push_back(0x1B);
     return 4;
   }
+  // ESC [ ? ... c (the device attributes), ESC [ ? 2 ; ... S (the largest
+  // sixel image) and ESC [ 4 ; h ; w t (the size in pixels) answer the
+  // program's questions, however late: no key sends them.
+  const bool answer = s.size() >= 3 && s[2] == '?';
+  const size_t longest = answer ? kLongestAnswer : kLongestSequence;
   size_t i = 2;
-  while (i < s.size() && i < kLongestSequence) {
+  while (i < s.size() && i < longest) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x40 && c <= 0x7E) {
+      if (answer || c == 't') return i + 1;
       unsigned char scan;
       if (CsiKey(s.substr(2, i - 2), c, scan))
         extended(scan);
@@ -198,8 +221,9 @@ size_t DecodeEscape(std::string_view s, bool complete, std::vector<unsigned char
     if (c < 0x20 || c > 0x3F) return esc();  // not a sequence after all
     ++i;
   }
-  if (i >= kLongestSequence) return esc();
-  return complete ? esc() : 0;
+  if (i >= longest) return esc();
+  if (!complete) return 0;
+  return answer ? s.size() : esc();
 }
 
 }  // namespace
@@ -296,6 +320,10 @@ void EncodeText(TextEncoder& encoder, std::string_view sjis, std::string& out) {
 void FinishText(TextEncoder& encoder, std::string& out) {
   if (encoder.lead != 0) out.push_back('?');
   encoder.lead = 0;
+}
+
+bool TerminalAnswerUnderway(std::string_view bytes) {
+  return bytes.starts_with("\x1b[?") || bytes.starts_with("\x1b_G");
 }
 
 void DecodeTerminalKeys(std::string& bytes, bool complete, std::vector<unsigned char>& keys) {

@@ -41,6 +41,14 @@ TEST(KeyboardTest, TerminalKeysBecomePcCodes) {
       {"sequence of no PC key", "\x1b[99~x", {0x1B, 'x'}},
       {"cut-off sequence at the end", "\x1b[1", {0x1B, '[', '1'}},
       {"backspace", "\x7f", {0x08}},
+      // The terminal's late answers to the program's questions are no keys.
+      {"device attributes", "a\x1b[?63;1;2;3;4;6;9;15;16;17;18;21;22;28;29cb", {'a', 'b'}},
+      {"size in pixels", "\x1b[4;10000;20000tL", {'L'}},
+      {"largest sixel image", "\x1b[?2;0;1000;1000S", {}},
+      {"kitty graphics answer", "\x1b_Gi=31;EINVAL:bad\x1b\\h", {'h'}},
+      {"cut-off answer at the end", "\x1b[?63;1;2", {}},
+      {"Esc and underscore", "\x1b_x", {0x1B, '_', 'x'}},
+      {"shifted F4 is a key", "\x1b[1;2S", {0, 0x3E}},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,6 +75,19 @@ TEST(KeyboardTest, CutOffSequenceWaitsForTheRest) {
   platform::DecodeTerminalKeys(bytes, false, keys);
   EXPECT_TRUE(keys.empty());
   EXPECT_EQ(bytes, "\x1b");
+}
+
+TEST(KeyboardTest, CutOffAnswerWaitsForTheRest) {
+  for (std::string start : {"\x1b[?6", "\x1b_Gi=31;O", "\x1b_Gi=31;OK\x1b"}) {
+    SCOPED_TRACE(start);
+    std::string bytes = "x" + start;
+    Keys keys;
+    platform::DecodeTerminalKeys(bytes, false, keys);
+    EXPECT_EQ(keys, Keys{'x'});
+    EXPECT_EQ(bytes, start);
+    EXPECT_TRUE(platform::TerminalAnswerUnderway(bytes));
+  }
+  EXPECT_FALSE(platform::TerminalAnswerUnderway("\x1b[1"));
 }
 
 TEST(KeyboardTest, WaitingKeysAndKeysTypedAtWaits) {
