@@ -104,6 +104,7 @@ struct Answer {
   const char* name;
   const char* bytes;       // what the terminal answers
   const char* imageStart;  // what the image starts with, or "" for none
+  const char* sixelBytes;  // the answer of a sixel terminal to its own questions
 };
 
 class TerminalAnswerTest : public TerminalImageTest, public testing::WithParamInterface<Answer> {};
@@ -113,12 +114,18 @@ TEST_P(TerminalAnswerTest, ShowsWhatTheTerminalCan) {
                           Options({"ZENTAVIO_DISPLAY=", "ZENTAVIO_SCREEN=s.png"}));
   ASSERT_TRUE(run.WaitFor("\x1b[c")) << run.Output();
   run.Type(GetParam().bytes);
+  if (*GetParam().sixelBytes) {
+    ASSERT_TRUE(run.WaitFor("\x1b[?2;1S\x1b[c")) << run.Output();
+    run.Type(GetParam().sixelBytes);
+  }
   ASSERT_TRUE(run.WaitFor(kLastListed)) << run.Output();
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   std::string shown = run.Output();
   run.Type("x");
   ASSERT_EQ(run.Wait(), 0);
   std::string start = GetParam().imageStart;
+  EXPECT_EQ(shown.find("\x1b[?2;1S") != std::string::npos, *GetParam().sixelBytes != '\0')
+      << "a question the terminal does not know";
   testsupport::TerminalGrid grid;
   grid.Feed(shown);
   std::string bottom = grid.Row(testsupport::TerminalGrid::kRows - 1);
@@ -140,9 +147,10 @@ TEST_P(TerminalAnswerTest, ShowsWhatTheTerminalCan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalAnswerTest,
-    testing::Values(Answer{"sixel", "\x1b[?63;1;2;4;6;9;15;22c", "\x1bP"},
-                    Answer{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T,f=100"},
-                    Answer{"text_only", "\x1b[?62;1;6c", ""}),
+    testing::Values(Answer{"sixel", "\x1b[?63;1;2;4;6;9;15;22c", "\x1bP",
+                           "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;22c"},
+                    Answer{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", "\x1b_Ga=T,f=100", ""},
+                    Answer{"text_only", "\x1b[?62;1;6c", "", ""}),
     [](const testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
 TEST_F(TerminalImageTest, SilentTerminalDoesNotHang) {

@@ -72,16 +72,45 @@ class AskTerminalTest : public testing::Test {
   int toProgram_[2] = {-1, -1}, toTerminal_[2] = {-1, -1};
 };
 
-TEST_F(AskTerminalTest, AsksAndTakesTheAnswers) {
-  std::string answer = "\x1b[4;960;1280t\x1b[?63;4c";
-  ASSERT_EQ(write(toProgram_[1], answer.data(), answer.size()), ssize_t(answer.size()));
+struct AskCase {
+  const char* name;
+  const char* answers;  // to both rounds of questions, where there are two
+  bool sixelAsked;
+  bool sixel, kitty;
+  int sixelWidth;
+};
+
+class AskTerminalCaseTest : public AskTerminalTest, public testing::WithParamInterface<AskCase> {};
+
+// Only a sixel terminal is asked of sixel: kitty logs every question it does
+// not know as an error.
+TEST_P(AskTerminalCaseTest, AsksWhatTheTerminalKnows) {
+  const AskCase& c = GetParam();
+  std::string answers = c.answers;
+  ASSERT_EQ(write(toProgram_[1], answers.data(), answers.size()), ssize_t(answers.size()));
   platform::TerminalAnswers a = platform::AskTerminal(toProgram_[0], toTerminal_[1], 10000);
   EXPECT_TRUE(a.attributes);
-  EXPECT_TRUE(a.sixel);
+  EXPECT_EQ(a.sixel, c.sixel);
+  EXPECT_EQ(a.kitty, c.kitty);
   EXPECT_EQ(a.widthPx, 1280);
   EXPECT_EQ(a.heightPx, 960);
-  EXPECT_EQ(Asked(), platform::kTerminalQuestions);
+  EXPECT_EQ(a.sixelWidth, c.sixelWidth);
+  EXPECT_EQ(Asked(), std::string(platform::kTerminalQuestions) +
+                         (c.sixelAsked ? platform::kSixelQuestions : ""));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, AskTerminalCaseTest,
+    testing::Values(AskCase{"sixel",
+                            "\x1b[4;960;1280t\x1b[?63;4c"
+                            "\x1b[?2;0;2000;1500S\x1b[?63;4c",
+                            true, true, false, 2000},
+                    AskCase{"sixel_and_kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;960;1280t\x1b[?62;4c",
+                            false, true, true, 0},
+                    AskCase{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[4;960;1280t\x1b[?62;22c", false,
+                            false, true, 0},
+                    AskCase{"text_only", "\x1b[4;960;1280t\x1b[?62;1;6c", false, false, false, 0}),
+    [](const testing::TestParamInfo<AskCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AskTerminalTest, SilentTerminalEndsTheWait) {
   platform::TerminalAnswers a = platform::AskTerminal(toProgram_[0], toTerminal_[1], 50);
