@@ -86,10 +86,15 @@ package() {
 package "$build"
 src=$build/zentavio-$version
 changes=zentavio_${version}_$arch.changes
+# The packages reach out/ only once every check has passed: a failed
+# release leaves none there that looks finished.
 mkdir -p "$dist"
 rm -f "$dist"/zentavio_* "$dist"/zentavio-dbgsym_*
-(cd "$build" && cp $(sed -n '/^Files:/,/^[^ ]/s/^ .* \([^ ]*\)$/\1/p' "$changes") "$changes" "$dist/")
-deb=$dist/zentavio_${version}_$arch.deb
+staged=$build/staged
+rm -rf "$staged"
+mkdir -p "$staged"
+(cd "$build" && cp $(sed -n '/^Files:/,/^[^ ]/s/^ .* \([^ ]*\)$/\1/p' "$changes") "$changes" "$staged/")
+deb=$staged/zentavio_${version}_$arch.deb
 say "package $deb"
 dpkg-deb --field "$deb" Package Version Depends Recommends | sed 's/^/release:   /'
 
@@ -103,7 +108,7 @@ if [ "$twice" = 1 ]; then
   say "a second build, elsewhere and from older files, gives identical packages"
 fi
 
-lintian --pedantic --display-info --fail-on error,warning "$dist/$changes" | sed 's/^/release: lintian: /' ||
+lintian --pedantic --display-info --fail-on error,warning "$staged/$changes" | sed 's/^/release: lintian: /' ||
   fail "lintian reports errors or warnings"
 say "lintian: no error, no warning"
 
@@ -127,8 +132,12 @@ hardened() {
     grep -qF " $want" <<<"$report" || fail "hardening-check: $name: not '$want'"
   done
   # "unknown" only where the program has nothing to protect: no fortifiable
-  # call, no stack frame large enough to need probing.
-  grep -Eq ' Fortify Source functions: (yes|unknown, no protectable libc functions used)' <<<"$report" ||
+  # call, no stack frame large enough to need probing. "no" says only that
+  # the compiler could not size any of the program's buffers at compile
+  # time, so no call became a checked one: that the preprocessor's
+  # _FORTIFY_SOURCE reached every compiler run is proved from the build's
+  # log below.
+  grep -Eq ' Fortify Source functions: (yes|no|unknown, no protectable libc functions used)' <<<"$report" ||
     fail "hardening-check: $name: fortify"
   grep -Eq ' Stack clash protection: (yes|unknown, no -fstack-clash-protection instructions found)' <<<"$report" ||
     fail "hardening-check: $name: stack clash protection"
@@ -155,6 +164,10 @@ compiles=$(grep -E '/(c\+\+|g\+\+|cc|gcc) .* -c ' "$build/build.log" || true)
 if grep -qv -e '-D_FORTIFY_SOURCE=[1-9]' <<<"$compiles"; then
   fail "a compiler run without _FORTIFY_SOURCE (see $build/build.log)"
 fi
+# The fortified functions take effect only in an optimised build.
+if grep -Eqv -e ' -O[1-3s]( |$)' <<<"$compiles"; then
+  fail "a compiler run without optimisation, where _FORTIFY_SOURCE does nothing (see $build/build.log)"
+fi
 [ "$cet_runtime" = 1 ] || say "control flow integrity: the C library's start files here carry no IBT/SHSTK marking, so no program linked with them can"
 say "hardened: $(ls "$work/unpacked/usr/bin" | tr '\n' ' ')"
 
@@ -175,6 +188,11 @@ ln -s /usr/bin/zentagen "$tests/src/zentagen/zentagen"
 mkdir -p "$work/expect" "$work/check"
 cp "$deb" "$work/check/zentavio.deb"
 cp "$tests/tests/zentavio_test" "$work/check/zentavio_test"
+# The packages of the libraries the test program itself links (the package
+# under test must not bring them: it recommends some, and pulls none).
+test_libraries=$(ldd "$work/check/zentavio_test" | awk '$3 ~ /^\// {print $3}' |
+  while read -r lib; do dpkg -S "$(readlink -f "$lib")" 2>/dev/null || dpkg -S "$lib" 2>/dev/null; done |
+  cut -d: -f1 | sort -u | grep -v -x -e libc6 -e libgcc-s1 -e libstdc++6 | tr '\n' ' ' || true)
 cp -p "$top/examples/usage.dat" "$work/check/usage.dat"
 cat >"$work/check/run.sh" <<'EOF'
 # run.sh BINDIR OUTDIR: the checked runs, each output into a file of OUTDIR.
@@ -293,7 +311,7 @@ in_chroot() {
     $apt install --no-install-recommends man-db >/check/apt.log 2>&1 || { cat /check/apt.log; exit 1; }
     bash /check/installed.sh
     echo "release:   headless runs from the installed examples wrote their screen images; man zentavio shows"
-    $apt install --no-install-recommends libsdl2-2.0-0 xvfb xauth xdotool imagemagick >/check/apt.log 2>&1 ||
+    $apt install --no-install-recommends libsdl2-2.0-0 xvfb xauth xdotool imagemagick '"$test_libraries"' >/check/apt.log 2>&1 ||
       { cat /check/apt.log; exit 1; }
     bash /check/window.sh >/check/window.log || { cat /check/window.log; exit 1; }
     sed "s/^/release:   window test with SDL: /" /check/window.log
@@ -329,4 +347,5 @@ if [ "$method" = chroot ]; then
 else
   on_host
 fi
-say "done: $deb"
+mv "$staged"/* "$dist/"
+say "done: $dist/$(basename "$deb")"
