@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/console/console.h"
+#include "platform/display/display.h"
 #include "realconv/consolenum.h"
 #include "zentavio/drawing.h"
 #include "zentavio/loader.h"
@@ -22,7 +23,8 @@ void WriteLine(std::string_view text) {
 }
 
 bool AsksForHelp(const char* argument) {
-  return std::strcmp(argument, "H") == 0 || std::strcmp(argument, "h") == 0;
+  return std::strcmp(argument, "H") == 0 || std::strcmp(argument, "h") == 0 ||
+         std::strcmp(argument, "--help") == 0;
 }
 
 }  // namespace
@@ -37,6 +39,10 @@ void ShowUsage() {
 
 bool PrepareGraphs(std::span<const char* const> arguments) {
   driver = DriverState{};
+  if (arguments.size() == 1 && std::strcmp(arguments[0], "--version") == 0) {
+    platform::ConsoleWrite("zentavio " ZENTAVIO_VERSION "\n");
+    return false;
+  }
   WriteLine(kTitleLine);
   platform::ConsoleFlush();  // a slow data file: the run is seen to have started
   if (arguments.empty() || AsksForHelp(arguments[0])) {
@@ -48,6 +54,7 @@ bool PrepareGraphs(std::span<const char* const> arguments) {
     ShowUsage();
     return false;
   }
+  platform::display.title = ShownFileName(arguments[0]);
   DrawGraphs(driver.data);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -247,6 +248,16 @@ std::string ReadRawTitleLine(bool& cut) {
   return line;
 }
 
+// A zero byte in every other place, as the ASCII characters of UTF-16 have
+// them; a stray zero byte in a title (which ends its text) is not that.
+bool LooksLikeUtf16(const std::string& line) {
+  if (line.size() < 8) return false;
+  std::size_t zeros[2] = {0, 0};
+  for (std::size_t i = 0; i < line.size(); ++i) zeros[i % 2] += line[i] == '\0';
+  const std::size_t most = std::max(zeros[0], zeros[1]);
+  return most >= 4 && most * 2 >= line.size() / 2;
+}
+
 void StoreTitleLine(platform::CharsOut title, const std::string& line) {
   ++loader.titleLine;
   if (!loader.utf8Titles) {
@@ -343,6 +354,14 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
   bool cut1, cut2;
   const std::string line1 = ReadRawTitleLine(cut1);
   const std::string line2 = ReadRawTitleLine(cut2);
+  // UTF-16 saved without its mark would be read a digit at a time.
+  if (!loader.text.utf16 && (LooksLikeUtf16(line1) || LooksLikeUtf16(line2))) {
+    platform::ErrWrite(std::string(platform::ProgramName()) + ": " + loader.shownName +
+                       ": looks like UTF-16 without its byte-order mark (zero bytes between the"
+                       " title's characters): save it as UTF-16 with the mark, UTF-8 or"
+                       " Shift-JIS\n");
+    return false;
+  }
   loader.utf8Titles =
       encoding == TitleEncoding::kUtf8 ||
       (encoding == TitleEncoding::kUndecided && TitlesLookUtf8(line1, line2, cut1, cut2));

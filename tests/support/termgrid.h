@@ -21,6 +21,7 @@ class TerminalGrid {
 
   bool OnAlternate() const { return alternate_; }
   bool CursorShown() const { return cursorShown_; }
+  int CursorColumn() const { return column_; }
   // The times the alternate screen was entered and left.
   int Entered() const { return entered_; }
   int Left() const { return left_; }

@@ -85,6 +85,13 @@ TEST_F(AlternateScreenTest, MainScreenKeepsTheEchoAlone) {
   EXPECT_EQ(echo, expected + "eof 1 !!");
 }
 
+// The echo ends inside a line ("eof 1 !! "): the shell's prompt after the
+// run must not land behind it.
+TEST_F(AlternateScreenTest, TheRunEndsOnALineOfItsOwn) {
+  RunWith({}, "x");
+  EXPECT_EQ(grid_.CursorColumn(), 0);
+}
+
 TEST_F(AlternateScreenTest, LastLineSaysWhereTheOutputWent) {
   RunWith({"ZENTAVIO_SCREEN=shot.png", "ZENTAVIO_PRINTER=paper.prn"}, "Lx");
   int last = grid_.RowCount() - 1;

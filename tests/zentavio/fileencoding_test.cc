@@ -288,6 +288,23 @@ TEST(FileEncodingRunTest, CharacterOutsideCodePage932) {
                 kGeta + "\n");
 }
 
+// UTF-16 saved without its mark reads as digits between zero bytes: the
+// file is told for what it is, and nothing is drawn from it.
+TEST(FileEncodingRunTest, Utf16WithoutItsMarkIsToldNotDrawn) {
+  const std::string mark16le = "\xFF\xFE", mark16be = "\xFE\xFF";
+  for (const std::string& bytes :
+       {Utf16Le(kText).substr(mark16le.size()), Utf16Be(kText).substr(mark16be.size())}) {
+    const Outcome o = RunOn(bytes);
+    EXPECT_EQ(o.run.status, 1);
+    EXPECT_EQ(o.run.err,
+              "zentavio: data.dat: looks like UTF-16 without its byte-order mark (zero bytes "
+              "between the title's characters): save it as UTF-16 with the mark, UTF-8 or "
+              "Shift-JIS\n");
+    EXPECT_FALSE(o.screen.ok) << "no screen was drawn";
+    EXPECT_NE(o.run.out.find("How To Use"), std::string::npos) << "the usage text follows";
+  }
+}
+
 TEST(FileEncodingRunTest, UnknownSettingIsToldAndAutoUsed) {
   const Outcome o = RunOn(kText, {{"ZENTAVIO_FILE_ENCODING", "latin1"}});
   EXPECT_EQ(o.run.status, 0);

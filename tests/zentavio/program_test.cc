@@ -77,10 +77,8 @@ struct UsageCase {
 
 TEST(ProgramTest, UsageText) {
   const UsageCase cases[] = {
-      {"no argument", {}},
-      {"h", {"h"}},
-      {"H", {"H"}},
-      {"h with more arguments", {"h", "X.DAT"}},
+      {"no argument", {}},    {"h", {"h"}}, {"H", {"H"}}, {"h with more arguments", {"h", "X.DAT"}},
+      {"--help", {"--help"}},
   };
   const std::string dir = testsupport::TempDir();
   for (const UsageCase& c : cases) {
@@ -94,6 +92,19 @@ TEST(ProgramTest, UsageText) {
     EXPECT_EQ(result.out, TitleLine() + Usage());
     EXPECT_EQ(result.err, "");
   }
+}
+
+TEST(ProgramTest, VersionOfEveryProgram) {
+  for (const auto& [program, name] :
+       {std::pair{ZENTAVIO_BIN, "zentavio"}, {ZENTAGEN_BIN, "zentagen"}}) {
+    auto result = testsupport::Run({program, "--version"});
+    EXPECT_EQ(result.status, 0) << name;
+    EXPECT_EQ(result.out, std::string(name) + " " ZENTAVIO_VERSION "\n");
+    EXPECT_EQ(result.err, "");
+  }
+  auto help = testsupport::Run({ZENTAGEN_BIN, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: zentagen N\n", 0), 0u) << help.out;
 }
 
 TEST(ProgramTest, FilesThatDoNotLoad) {

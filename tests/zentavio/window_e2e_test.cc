@@ -300,6 +300,7 @@ class WindowEndToEndTest : public testing::Test {
         testsupport::ReadFile(std::string(ZENTAVIO_SOURCE_DIR) + "/examples/" + example);
     ASSERT_FALSE(data.empty()) << example;
     testsupport::WriteFile(dir_ + "/" + example, data);
+    example_ = example;
     png_ = dir_ + "/screen.png";
     prn_ = dir_ + "/out.prn";
     out_ = dir_ + "/stdout";
@@ -317,11 +318,16 @@ class WindowEndToEndTest : public testing::Test {
            "\nstdout bytes: " + std::to_string(testsupport::ReadFile(out_).size());
   }
 
-  // The one X window titled Zentavio, while the program runs.
+  // The one X window titled with the data file's name, the program's and
+  // the print key, while the program runs.
   void FindWindow() {
+    std::string name = example_;
+    for (std::size_t at = 0; (at = name.find('.', at)) != std::string::npos; at += 2)
+      name.insert(at, "\\");
+    const std::string title = "^" + name + " - Zentavio \\(H: .+ / print\\)$";
     const auto deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline && !program_.Ended()) {
-      testsupport::RunResult r = Tool({xdotool_, "search", "--name", "^Zentavio$"});
+      testsupport::RunResult r = Tool({xdotool_, "search", "--name", title});
       const std::size_t end = r.out.find('\n');
       if (r.status == 0 && end != std::string::npos && end + 1 == r.out.size()) {
         window_ = r.out.substr(0, end);  // the one window of that title
@@ -412,7 +418,7 @@ class WindowEndToEndTest : public testing::Test {
   static constexpr const char* kUsageLastLine = "  3 6.200E+1\r\n";
 
   std::string xdotool_, import_, dir_, display_, window_;
-  std::string png_, prn_, out_, err_;
+  std::string png_, prn_, out_, err_, example_;
   Child xServer_, program_;
 };
 

@@ -19,6 +19,7 @@ constexpr char kLeave[] = "\x1b[?1049l\x1b[?25h";
 struct TerminalScreenState {
   volatile sig_atomic_t alternate = 0;
   bool textAtLineStart = true;  // where text mode left the main screen's cursor
+  bool leftAtTheEnd = false;    // the end left the alternate screen, on a fresh line
   bool hookAdded = false;
 };
 TerminalScreenState terminalScreen;
@@ -29,7 +30,11 @@ void LeaveOnSignal() {
   terminalScreen.alternate = 0;
   ConsoleFlush();
   ssize_t ignored = write(1, kLeave, sizeof kLeave - 1);
+  // Back where text mode left the cursor: the shell's prompt on a line of
+  // its own.
+  if (!terminalScreen.textAtLineStart) ignored = write(1, "\r\n", 2);
   (void)ignored;
+  terminalScreen.leftAtTheEnd = true;
 }
 
 }  // namespace
@@ -61,6 +66,7 @@ bool OnAlternateScreen() {
 void ResetTerminalScreen() {
   terminalScreen.alternate = 0;
   terminalScreen.textAtLineStart = true;
+  terminalScreen.leftAtTheEnd = false;
 }
 
 void WriteWhereOutputWent(const std::string& screenImage, const std::string& printer) {
@@ -71,7 +77,7 @@ void WriteWhereOutputWent(const std::string& screenImage, const std::string& pri
     line += screenImage.empty() ? ": " : ", ";
     line += "printer bytes to " + LocaleTextToSjis(printer);
   }
-  if (!ConsoleAtLineStart()) ConsoleWrite("\r\n");
+  if (!terminalScreen.leftAtTheEnd && !ConsoleAtLineStart()) ConsoleWrite("\r\n");
   ConsoleWrite(line);
   ConsoleWrite("\r\n");
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 namespace platform {
 
@@ -26,6 +27,7 @@ struct DisplayState {
   int plotsSinceRefresh = 0;         // lets the display catch up while drawing
   std::deque<unsigned char> keys;    // typed on the display, not yet read
   bool warned = false;               // about a ZENTAVIO_DISPLAY of no backend
+  std::string title;                 // what the screen shows (Shift-JIS), for a window's title
 };
 extern DisplayState display;
 void ResetDisplay();

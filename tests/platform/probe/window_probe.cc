@@ -145,7 +145,9 @@ void ExpectPicture(int scale, bool refresh, const std::string& what) {
 
 // The ids of the X windows titled "Zentavio", one a line.
 std::string TitledWindows() {
-  return Capture("timeout 2 xdotool search --name '^Zentavio$' 2>/dev/null");
+  // No data file here: the title holds the program and the print key alone
+  // (its Japanese reaches WM_NAME, which xdotool reads, in another form).
+  return Capture("timeout 2 xdotool search --name '^Zentavio \\(H: .+ / print\\)$' 2>/dev/null");
 }
 
 // The X window of the title "Zentavio", found while the window takes its

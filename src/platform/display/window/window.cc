@@ -14,6 +14,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/sdl.h"
+#include "platform/text/encoding.h"
 
 // Last: the X headers' macros (None, Bool, Status) must not meet the others.
 #include <SDL_syswm.h>
@@ -154,6 +155,15 @@ void NoteXWindow() {}
 void ForgetXWindow() {}
 #endif
 
+// The file's name, and the one key a newcomer needs, in the title bar.
+std::string WindowTitle() {
+  std::string title = "Zentavio";
+  const std::string_view shown = display.title;
+  auto name = SjisToUtf8(shown.substr(shown.find_last_of('/') + 1));
+  if (name && !name->empty()) title = *name + " - " + title;
+  return title + " (H: 印刷 / print)";
+}
+
 bool DisplayThere() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -270,7 +280,7 @@ bool Create() {
   win.texture = Sdl()->CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (!win.texture) return false;
-  Sdl()->SetWindowTitle(win.window, "Zentavio");
+  Sdl()->SetWindowTitle(win.window, WindowTitle().c_str());
   Sdl()->ShowWindow(win.window);
   NoteXWindow();
   Sdl()->StartTextInput();
