@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,8 +167,14 @@ void KeepDataFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+  }
+  // A data file's time shows in the title line: fixed, so that two runs
+  // compared never differ by the minute they happened to be written in.
+  const timespec times[2] = {{kFileTime, 0}, {kFileTime, 0}};
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
   KeepDataFile(path, bytes);
 }
 

@@ -32,7 +32,9 @@ std::string FindProgram(const std::string& name);
 
 // A new empty directory under the test's temporary directory.
 std::string TempDir();
+// Written whole, its modification time kFileTime.
 void WriteFile(const std::string& path, const std::string& bytes);
+inline constexpr long kFileTime = 1709647620;  // 2024-03-05 14:07 UTC
 std::string ReadFile(const std::string& path);
 
 }  // namespace testsupport
