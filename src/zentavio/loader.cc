@@ -11,6 +11,7 @@
 
 #include "graphxy/axes.h"
 #include "platform/console/console.h"
+#include "platform/files/replacefile.h"
 #include "platform/input/terminal.h"
 #include "platform/runtime/runtime.h"
 #include "probpaper/waitmessage.h"
@@ -197,6 +198,7 @@ void EchoValue(xreal::Real value, realconv::TextRoom& room) {
 void ResetLoader() {
   CloseFile();
   loader = LoaderState{};
+  platform::ForgetKeptFiles();
 }
 
 void ReadFrom(std::FILE* stream) {
@@ -340,6 +342,8 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
     platform::ConsoleWrite("\r\n");
     return false;
   }
+  // No output of the run may take the data file's place.
+  platform::KeepFromReplacing(name);
   // Not cleared: only what a read fills is used. (No make_unique_for_overwrite
   // in emscripten 3.1.6's library.)
   loader.buffer.reset(new char[kFileBufferSize]);

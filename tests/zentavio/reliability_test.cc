@@ -348,6 +348,32 @@ TEST_F(ReliabilityTest, AClosedOutputPipeIsToldWithStatus3AndTheRunGoesOn) {
   EXPECT_EQ(g.err, "zentagen: cannot write the values: Broken pipe\n");
 }
 
+// An output named after the data file, or led to it by a link, never
+// replaces it: the run is told, the data file stays.
+TEST_F(ReliabilityTest, NoOutputReplacesTheDataFile) {
+  ASSERT_EQ(symlink("base.dat", (dir_ + "/link.png").c_str()), 0);
+  const struct {
+    const char* setting;
+    const char* value;
+    const char* warning;
+  } cases[] = {
+      {"ZENTAVIO_SCREEN", "base.dat",
+       "zentavio: warning: cannot write the screen image base.dat: it is the file being read\n"},
+      {"ZENTAVIO_SCREEN", "link.png",
+       "zentavio: warning: cannot write the screen image link.png: it is the file being read\n"},
+      {"ZENTAVIO_SCREEN", "./base.dat",
+       "zentavio: warning: cannot write the screen image ./base.dat: it is the file being read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    options_.env = {{c.setting, c.value}};
+    RunResult r = Sh("exec $Z base.dat </dev/null >/dev/null", options_);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.warning);
+    EXPECT_EQ(ReadFile(dir_ + "/base.dat"), kBase);
+  }
+}
+
 // One warning line for each setting whose value is not understood.
 TEST_F(ReliabilityTest, BadSettingsAreWarnedAboutOnce) {
   const struct {

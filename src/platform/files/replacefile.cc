@@ -9,14 +9,22 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace platform {
 namespace {
+
+struct KeptFile {
+  dev_t device;
+  ino_t inode;
+};
 
 struct ReplaceFileState {
   // The temporary file's name while it exists, for the signal path.
   char pending[PATH_MAX + 16] = "";
   volatile sig_atomic_t hasPending = 0;
+  KeptFile kept[4] = {};  // the files the run reads
+  int keptCount = 0;
 };
 ReplaceFileState state;
 
@@ -128,8 +136,25 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
     error = std::strerror(EISDIR);
     return false;
   }
+  for (int i = 0; i < state.keptCount; ++i) {
+    if (state.kept[i].device == st.st_dev && state.kept[i].inode == st.st_ino) {
+      error = "it is the file being read";
+      return false;
+    }
+  }
   if (!S_ISREG(st.st_mode)) return WriteSpecial(target, bytes, error);
   return WriteRegular(target, st.st_mode & 07777, bytes, error);
+}
+
+void KeepFromReplacing(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (state.keptCount < static_cast<int>(std::size(state.kept)))
+    state.kept[state.keptCount++] = {st.st_dev, st.st_ino};
+}
+
+void ForgetKeptFiles() {
+  state.keptCount = 0;
 }
 
 void RemovePendingTemporaryFile() {

@@ -16,6 +16,11 @@ namespace platform {
 // and nothing at `path` changed but for what a special file took in.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// A file the run reads (its data file): ReplaceFile refuses to replace it,
+// whatever name or link leads there, saying "it is the file being read".
+void KeepFromReplacing(const std::string& path);
+void ForgetKeptFiles();
+
 // Removes the temporary file of a ReplaceFile in progress, if any.
 // Async-signal-safe: for the exit hooks of a run ended by a signal.
 void RemovePendingTemporaryFile();
