@@ -24,10 +24,23 @@ programs=(
   "zentaprep: platform"
 )
 
-# The platform's rooms use each other freely (the run-time system flushes
-# the console, the console registers its end with the run-time system), but
-# some rooms only some may enter: ROOM: the directories that may include
-# from it (besides the room itself). ROOM/* stands for each directory in ROOM.
+# The platform's rooms in layers of their own, lowest first: a room includes
+# from its own line and the lines above it. ROOM/* stands for each directory
+# in ROOM (the display backends sit above the rooms they show). Files of
+# platform/ itself are on the first line.
+platform_layers=(
+  "files runtime sdl"
+  "text"
+  "console"
+  "devices"
+  "display"
+  "input"
+  "screen"
+  "display/*"
+)
+
+# Some rooms only some may enter: ROOM: the directories that may include
+# from it (besides the room itself).
 rooms=(
   # A display backend is reached only through platform/display/backends.def.
   "platform/display/*:"
@@ -87,6 +100,41 @@ room_guests() {
   done
 }
 
+# The line of platform_layers a directory inside platform/ (a path such as
+# display/window or screen, "" for platform/ itself) is on, or "" when the
+# table has none for it; a ROOM/* before ROOM, being the narrower.
+platform_rank() {
+  local dir=$1 i r line pass
+  [[ -z $dir ]] && { echo 0; return 0; }
+  for pass in wide plain; do
+    for i in "${!platform_layers[@]}"; do
+      read -ra line <<<"${platform_layers[$i]}"
+      for r in "${line[@]}"; do
+        if [[ $pass == wide && $r == */\* && $dir == "${r%/\*}"/* ]] ||
+          [[ $pass == plain && $r != */\* && ($dir == "$r" || $dir == "$r"/*) ]]; then
+          echo "$i"
+          return 0
+        fi
+      done
+    done
+  done
+  return 0
+}
+
+# The room of a directory inside platform/, as platform_layers names it.
+platform_room() {
+  local dir=$1 r line rest
+  read -ra line <<<"${platform_layers[*]}"
+  for r in "${line[@]}"; do
+    if [[ $r == */\* && $dir == "${r%/\*}"/* ]]; then
+      rest=${dir#"${r%/\*}"/}
+      echo "${r%/\*}/${rest%%/*}"
+      return 0
+    fi
+  done
+  echo "${dir%%/*}"
+}
+
 within() {  # DIR is ROOM or inside it
   [[ $1 == "$2" || $1 == "$2"/* ]]
 }
@@ -132,6 +180,21 @@ for dir in "$src"/*/; do
         problems+=("$where: $path: $to is a program of its own")
       else
         problems+=("$where: $path: $to is above $module")
+      fi
+    fi
+    if [[ $module == platform && $to == platform ]]; then
+      from=$(dirname "${file#"$src"/platform/}")
+      [[ $from == . ]] && from=
+      into=$(dirname "${path#platform/}")
+      [[ $into == . ]] && into=
+      from_rank=$(platform_rank "$from")
+      into_rank=$(platform_rank "$into")
+      if [[ -z $into_rank ]]; then
+        problems+=("$where: $path: platform/$(platform_room "$into") is not in the platform's layers")
+      elif [[ -z $from_rank ]]; then
+        problems+=("$where: $path: platform/$(platform_room "$from") is not in the platform's layers")
+      elif [[ $into_rank -gt $from_rank ]]; then
+        problems+=("$where: $path: platform/$(platform_room "$into") is above platform/$(platform_room "$from")")
       fi
     fi
     room=$(room_of "$path")

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/console/console.h"
+#include "platform/console/settings.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/settings.h"
 #include "zentavio/texts.h"
 
 namespace zentavio {

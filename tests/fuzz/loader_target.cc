@@ -8,7 +8,7 @@
 
 #include "harness.h"
 #include "platform/input/keyboard.h"
-#include "platform/input/terminal.h"
+#include "platform/text/consoletext.h"
 #include "zentavio/dataset.h"
 #include "zentavio/loader.h"
 

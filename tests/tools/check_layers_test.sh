@@ -66,4 +66,23 @@ case_ sdl-where-it-may pass "" 'platform/devices/speaker.cc:"platform/sdl/sdl.h"
 case_ sdl-elsewhere fail "platform/sdl is not open to platform/input" \
   'platform/input/keyboard.cc:"platform/sdl/sdl.h"'
 
+case_ platform-downward pass "" 'platform/screen/screen.cc:"platform/display/display.h"' \
+  'platform/input/keyboard.cc:"platform/display/display.h"' \
+  'platform/display/terminal/terminal.cc:"platform/input/keyboard.h"' \
+  'platform/display/web/page.cc:"platform/screen/screen.h"' \
+  'platform/console/console.cc:"platform/text/consoletext.h"' \
+  'platform/text/consoletext.cc:"platform/runtime/runtime.h"' \
+  'platform/devices/printer.cc:"platform/chars.h"' 'platform/files/f.cc:"platform/runtime/runtime.h"'
+case_ platform-upward fail \
+  "platform/runtime/runtime.cc:1: platform/console/console.h: platform/console is above platform/runtime" \
+  'platform/runtime/runtime.cc:"platform/console/console.h"'
+case_ platform-display-to-the-screen fail "platform/screen is above platform/display" \
+  'platform/display/display.cc:"platform/screen/screen.h"'
+case_ platform-backend-from-below fail "platform/display/window is above platform/screen" \
+  'platform/screen/screen.cc:"platform/display/window/window.h"'
+case_ platform-own-file-upward fail "platform/chars.h:1: platform/text/encoding.h: platform/text is above platform/" \
+  'platform/chars.h:"platform/text/encoding.h"'
+case_ platform-room-not-in-the-table fail "platform/widgets is not in the platform's layers" \
+  'platform/widgets/w.cc:"platform/runtime/runtime.h"'
+
 exit $failed

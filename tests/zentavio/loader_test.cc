@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/input/keyboard.h"
-#include "platform/input/terminal.h"
 #include "platform/runtime/runtime.h"
+#include "platform/text/consoletext.h"
 #include "support/run.h"
 #include "support/sjis.h"
 #include "zentavio/console_capture.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console/settings.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/settings.h"
 
 namespace platform {
 namespace {
@@ -79,6 +79,7 @@ void Start() {
   console.out.mode = DetectTextMode(1);
   console.err.mode = DetectTextMode(2);
   AddExitHook(EndConsole);
+  SetOutputHooks({ConsoleFlush, ConsoleOutputLost});
   const char* encoding = std::getenv("ZENTAVIO_ENCODING");
   if (encoding && !EncodingSettingKnown(encoding))
     WarnSetting("ZENTAVIO_ENCODING", encoding, "is not auto, utf8 or sjis", "auto");

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/input/terminal.h"
+#include "platform/text/consoletext.h"
 
 namespace platform {
 
@@ -32,11 +32,10 @@ void ConsoleFlush();
 // A write to the standard output failed (a full disk, a closed pipe with
 // SIGPIPE ignored): one line on the standard error said so, the rest of the
 // console text is dropped, and a run that would end with 0 ends with
-// kStatusOutputLost.
+// kStatusOutputLost (platform/runtime/runtime.h).
 bool ConsoleOutputLost();
 // The same from the start: the standard output was closed (EBADF).
 void ConsoleOutputClosed();
-inline constexpr int kStatusOutputLost = 3;
 
 // The standard error, unbuffered; text as for ConsoleWrite.
 void ErrWrite(std::string_view bytes);

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/console/settings.h"
 #include "platform/devices/sound.h"
-#include "platform/runtime/settings.h"
 
 namespace platform {
 namespace {

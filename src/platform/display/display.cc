@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/console/settings.h"
 #include "platform/display/backend.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/settings.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 
 #include "platform/console/console.h"
 #include "platform/display/display.h"
-#include "platform/input/terminal.h"
+#include "platform/input/keysequences.h"
 #include "platform/runtime/runtime.h"
 
 namespace platform {

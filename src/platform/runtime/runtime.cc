@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console/console.h"
-
 namespace platform {
 namespace {
 
@@ -24,6 +22,7 @@ struct RuntimeState {
   TerminalHooks terminal;
   RunTimeErrorTrap trap = nullptr;
   EndProgramTrap endTrap = nullptr;
+  OutputHooks output;
   sigset_t endingMask{};  // the ending signals, set by InstallSignalHandlers
 };
 RuntimeState state;
@@ -48,6 +47,10 @@ void WriteRaw(int fd, const char* s) {
 
 void Call(ExitHook hook) {
   if (hook) hook();
+}
+
+bool OutputLost() {
+  return state.output.lost && state.output.lost();
 }
 
 // The signals whose default ends the process, but for the faults of the
@@ -136,6 +139,10 @@ void SetTerminalHooks(const TerminalHooks& hooks) {
   state.terminal = hooks;
 }
 
+void SetOutputHooks(const OutputHooks& hooks) {
+  state.output = hooks;
+}
+
 unsigned OpenStandardDescriptors() {
   unsigned closed = 0;
   for (int fd = 0; fd <= 2; ++fd) {
@@ -156,8 +163,8 @@ void EndProgram(int status) {
     state.ending = 1;
     RunHooks(false);
   }
-  ConsoleFlush();
-  if (status == 0 && ConsoleOutputLost()) status = kStatusOutputLost;
+  Call(state.output.flush);
+  if (status == 0 && OutputLost()) status = kStatusOutputLost;
   if (state.endTrap) {
     state.ending = 0;
     state.endTrap(status);
@@ -175,7 +182,7 @@ void SetRunTimeErrorTrap(RunTimeErrorTrap trap) {
 
 void RunTimeError(const char* what) {
   if (state.trap) state.trap(what);  // a test trap does not come back
-  ConsoleFlush();
+  Call(state.output.flush);
   WriteRaw(2, state.programName);
   WriteRaw(2, ": run-time error: ");
   WriteRaw(2, what);

@@ -26,6 +26,17 @@ struct TerminalHooks {
 };
 void SetTerminalHooks(const TerminalHooks& hooks);
 
+// The console's text still held leaves by `flush`, after the exit hooks on
+// every way out but a signal, and before a run-time error is written. `lost`
+// says that the standard output took no more: a run that would end with 0
+// then ends with kStatusOutputLost. The console sets them as it starts.
+struct OutputHooks {
+  ExitHook flush = nullptr;
+  bool (*lost)() = nullptr;
+};
+void SetOutputHooks(const OutputHooks& hooks);
+inline constexpr int kStatusOutputLost = 3;
+
 // Descriptors 0, 1 and 2 open (on /dev/null where they were closed), so
 // that no file of the run takes their place. Called first by main; gives
 // the closed ones as bits (1 << fd).

@@ -7,9 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/console/alternatescreen.h"
 #include "platform/console/console.h"
-#include "platform/console/terminalscreen.h"
-#include "platform/devices/printer.h"
 #include "platform/display/display.h"
 #include "platform/files/replacefile.h"
 #include "platform/runtime/runtime.h"
@@ -46,9 +45,8 @@ bool endHookAdded = false;
 
 void EndOfRun() {
   if (!screen.graphicsUsed) return;
-  std::string image = WriteScreenImageIfAsked();
+  screen.imageWritten = WriteScreenImageIfAsked();
   RestoreStartMode();
-  WriteWhereOutputWent(image, PrinterDestination());
 }
 
 // The offset along the minor axis at step k of d steps for a minor extent of m:

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -33,7 +34,8 @@ struct ScreenState {
   bool graphics = false;      // mode 12h is on
   bool graphicsUsed = false;  // mode 12h was on during this run
   std::array<EllipseSteps, 4> keptEllipses{};
-  int nextKept = 0;  // the one to replace next
+  int nextKept = 0;          // the one to replace next
+  std::string imageWritten;  // the file the run's end wrote the screen to
 };
 extern ScreenState screen;
 void ResetScreen();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/terminal.h"
+#include "platform/text/consoletext.h"
 #include "support/sjis.h"
 #include "zentavio/console_capture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/terminal.h"
+#include "platform/input/keysequences.h"
 
 namespace {
 

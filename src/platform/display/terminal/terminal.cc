@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console/alternatescreen.h"
 #include "platform/console/console.h"
-#include "platform/console/terminalscreen.h"
 #include "platform/display/backend.h"
 #include "platform/display/terminal/kitty.h"
 #include "platform/display/terminal/sixel.h"

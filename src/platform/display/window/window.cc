@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/console/settings.h"
 #include "platform/display/backend.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/settings.h"
 #include "platform/screen/screen.h"
 #include "platform/sdl/sdl.h"
 #include "platform/text/encoding.h"

@@ -1,11 +1,9 @@
-// What the host's terminal needs: the locale's character set, Shift-JIS
-// text made safe (and readable) for a terminal, and the keys a terminal
-// sends as byte sequences.
+// The host's text: the locale's character set, and Shift-JIS text made
+// safe (and readable) on its way to a terminal or a file.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -44,19 +42,5 @@ void FinishText(TextEncoder& encoder, std::string& out);
 inline bool IsSjisLead(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
-
-// The keys of bytes a terminal sent. An arrow, function or editing key
-// (ESC [ A, ESC O P, ESC [ 5 ~ ...) becomes 0 and its PC scan code; other
-// bytes are keys of their own (DEL as backspace 08h). `complete` says that
-// no more bytes follow: an escape sequence cut off at the end is then an
-// Esc key and the bytes after it. Without it, a cut-off sequence at the end
-// stays in `bytes` for more to come; the decoded bytes are removed.
-// The terminal's answers to the program's own questions (device attributes,
-// size in pixels, the largest sixel image, the kitty graphics answer) are no
-// keys: they are dropped whenever they come, whole or cut off.
-void DecodeTerminalKeys(std::string& bytes, bool complete, std::vector<unsigned char>& keys);
-// Do the bytes DecodeTerminalKeys left start such an answer? Its rest may
-// take longer to come than a key's.
-bool TerminalAnswerUnderway(std::string_view bytes);
 
 }  // namespace platform

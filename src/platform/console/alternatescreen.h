@@ -5,8 +5,6 @@
 // gets none of this.
 #pragma once
 
-#include <string>
-
 namespace platform {
 
 // Graphics mode opens: at a terminal, the alternate screen, cleared.
@@ -15,10 +13,10 @@ void EnterAlternateScreen();
 void LeaveAlternateScreen();
 bool OnAlternateScreen();
 // For tests: the alternate screen forgotten (nothing is written).
-void ResetTerminalScreen();
+void ResetAlternateScreen();
 
-// At a terminal, one line at the end of a run: where the screen image and the
-// printer bytes went. Empty names are left out; nothing when both are empty.
-void WriteWhereOutputWent(const std::string& screenImage, const std::string& printer);
+// Did the run's end leave the alternate screen by itself, the cursor then at
+// a line's start whatever the console wrote last?
+bool AlternateScreenLeftAtTheEnd();
 
 }  // namespace platform

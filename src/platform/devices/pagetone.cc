@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/devices/speaker.h"
-#include "platform/display/web/page.h"
 
 EM_JS(void, page_tone, (int hertz, int milliseconds), {
   if (Module.page) Module.page.tone(hertz, milliseconds);
@@ -18,7 +17,7 @@ void Tone(int hertz, int milliseconds) {
   const char* beep = std::getenv("ZENTAVIO_BEEP");
   if (beep && std::strcmp(beep, "off") == 0) return;
   if (hertz > 0 && milliseconds > 0) page_tone(hertz, milliseconds);
-  if (milliseconds > 0) PageSleep(milliseconds);
+  if (milliseconds > 0) emscripten_sleep(static_cast<unsigned>(milliseconds));
 }
 
 }  // namespace platform

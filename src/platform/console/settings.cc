@@ -1,10 +1,10 @@
-#include "platform/runtime/settings.h"
+#include "platform/console/settings.h"
 
 #include <set>
 
 #include "platform/console/console.h"
-#include "platform/input/terminal.h"
 #include "platform/runtime/runtime.h"
+#include "platform/text/consoletext.h"
 
 namespace platform {
 namespace {
