@@ -6,6 +6,7 @@
 #include "platform/console/console.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/screenconsole.h"
+#include "probpaper/probpaper.h"
 #include "realconv/consolenum.h"
 #include "stats/texts.h"
 
@@ -15,7 +16,14 @@ namespace {
 constexpr int kCellWidth = 8, kCellHeight = 16;
 
 std::string TestLine(const char* name, double statistic, double p) {
-  return name + realconv::RealText(statistic, 4, 9) + realconv::RealText(p, 2, 8);
+  return name + realconv::RealText(statistic, 4, 9) + realconv::RealText(p, 2, 7);
+}
+
+// A label and its number (and a unit), right-aligned to the block's width.
+std::string Row(const std::string& label, double value, int digits = 5,
+                const std::string& unit = "") {
+  const int width = kBlockColumns - static_cast<int>(label.size() + unit.size());
+  return label + realconv::RealText(value, digits, width) + unit;
 }
 
 bool Blank(int x0, int y0, int x1, int y1) {
@@ -25,51 +33,192 @@ bool Blank(int x0, int y0, int x1, int y1) {
   return true;
 }
 
-}  // namespace
+bool CellsBlank(int row, int column, int columns) {
+  if (row < 0 || row >= platform::kConsoleRows) return false;
+  columns = std::min(columns, platform::kConsoleColumns - column);
+  return Blank(column * kCellWidth, row * kCellHeight, (column + columns) * kCellWidth,
+               (row + 1) * kCellHeight);
+}
 
-std::vector<std::string> BlockLines(const Summary& s) {
+std::vector<std::string> Joined(const std::vector<BlockPart>& parts) {
   std::vector<std::string> lines;
-  lines.push_back(kCountLabel + realconv::IntText(s.n, 10));
-  if (s.mean) lines.push_back(kMeanLabel + realconv::RealText(*s.mean, 5, 14));
-  if (s.sd) lines.push_back(kSdLabel + realconv::RealText(*s.sd, 5, 10));
-  switch (WhyNoTest(s)) {
-    case NoTest::kNone:
-      lines.push_back(kTestHeader);
-      lines.push_back(TestLine("AD", *s.ad, *s.adP));
-      if (s.sw) lines.push_back(TestLine("SW", *s.sw, *s.swP));
-      break;
-    case NoTest::kTooFew:
-      lines.push_back(kNoTest);
-      lines.push_back(kTooFew);
-      break;
-    case NoTest::kAllEqual:
-      lines.push_back(kNoTest);
-      lines.push_back(kAllEqual);
-      break;
-  }
+  for (const BlockPart& part : parts)
+    lines.insert(lines.end(), part.lines.begin(), part.lines.end());
   return lines;
 }
 
-int FreeBlockRow(int rows, int columns) {
-  const int width = std::min(columns, platform::kConsoleColumns) * kCellWidth;
-  for (int row = kBlockFirstRow; row + rows <= platform::kConsoleRows; ++row) {
-    if (Blank(0, row * kCellHeight, width, (row + rows) * kCellHeight)) return row;
+std::string VerdictTests(const Summary& s) {
+  std::string names;
+  if (*s.adP < kAlpha) names = "AD";
+  if (s.swP && *s.swP < kAlpha) names += names.empty() ? "SW" : ",SW";
+  return "(" + names + ")";
+}
+
+}  // namespace
+
+std::vector<BlockPart> BlockParts(const Summary& s) {
+  // The limits' figures are what a run with limits asks for: they come
+  // right after the basics then.
+  const bool limits = s.limits.lower || s.limits.upper;
+  const int capabilityRank = 1, shift = limits ? 1 : 0;
+  std::vector<BlockPart> parts;
+  BlockPart basics{"the count, mean and sd", {kCountLabel + realconv::IntText(s.n, 10)}, 0};
+  if (s.mean) basics.lines.push_back(Row(kMeanLabel, *s.mean));
+  if (s.sd) basics.lines.push_back(Row(kSdLabel, *s.sd));
+  parts.push_back(basics);
+  BlockPart verdict{"the verdict", {}, 1 + shift};
+  switch (WhyNoTest(s)) {
+    case NoTest::kNone: {
+      BlockPart tests{"the tests", {kTestHeader, TestLine("AD", *s.ad, *s.adP)}, 2 + shift};
+      if (s.sw) tests.lines.push_back(TestLine("SW", *s.sw, *s.swP));
+      parts.push_back(tests);
+      const bool normal = VerdictOf(s) == Verdict::kNormal;
+      verdict.lines = {kVerdictHead, normal ? std::string(kVerdictNormal)
+                                            : std::string(kVerdictNot) + VerdictTests(s)};
+      parts.push_back(verdict);
+      break;
+    }
+    case NoTest::kTooFew:
+      parts.push_back({"the tests", {kNoTest, kTooFew}, 2 + shift});
+      break;
+    case NoTest::kAllEqual:
+      parts.push_back({"the tests", {kNoTest, kAllEqual}, 2 + shift});
+      break;
+  }
+  if (s.grubbsMax) {
+    const std::optional<Suspect> suspect = SuspectOf(s);
+    parts.push_back({"the outlier test",
+                     {suspect ? kOutlier + realconv::RealText(suspect->value, 4, 9) +
+                                    (suspect->p < 0.01 ? " 1%" : " 5%")
+                              : std::string(kNoOutlier)},
+                     3 + shift});
+  }
+  if (limits) {
+    BlockPart capability{"the capability", {}, capabilityRank};
+    BlockPart outside{"the share outside the limits", {}, 5};
+    if (s.outExpected) {
+      if (s.cp) capability.lines.push_back(Row("Cp", *s.cp));
+      capability.lines.push_back(Row("Cpk", *s.cpk));
+      outside.lines.push_back(Row(kOutExpected, *s.outExpected * 100, 2, "%"));
+      outside.lines.push_back(Row("", *s.outExpected * 1e6, 3, "ppm"));
+    } else {
+      capability.lines.push_back(kNoCapability);
+    }
+    if (s.outObserved) outside.lines.push_back(kOutObserved + realconv::IntText(*s.outObserved, 8));
+    parts.push_back(capability);
+    if (!outside.lines.empty()) parts.push_back(outside);
+  }
+  return parts;
+}
+
+std::vector<std::string> BlockLines(const Summary& summary) {
+  return Joined(BlockParts(summary));
+}
+
+int FreeBlockRow(const std::vector<std::string>& lines) {
+  const int rows = static_cast<int>(lines.size());
+  for (int row = kListingFirstRow; row + rows <= platform::kConsoleRows; ++row) {
+    bool free = true;
+    for (int i = 0; i < rows && free; ++i)
+      free = CellsBlank(row + i, 0, static_cast<int>(lines[i].size()));
+    if (free) return row;
   }
   return -1;
 }
 
-bool WriteBlock(const Summary& summary) {
-  const std::vector<std::string> lines = BlockLines(summary);
-  std::size_t columns = 0;
-  for (const std::string& line : lines) columns = std::max(columns, line.size());
-  const int row = FreeBlockRow(static_cast<int>(lines.size()), static_cast<int>(columns));
-  if (row < 0) return false;
+ListingRows ListingLayout(int n) {
+  ListingRows layout;
+  layout.lastWriter.assign(platform::kConsoleRows, -1);
+  if (n <= 0 || n > static_cast<int>(probpaper::paper.values.size())) return layout;
+  layout.rowOf.assign(n, -1);
+  const probpaper::PaperView view = probpaper::View();
+  const int last = platform::kConsoleRows - 1;  // text past it stays on it
+  int row = kListingFirstRow;
+  auto write = [&](int who) {
+    layout.lastWriter[row] = who;
+    layout.lastRow = std::max(layout.lastRow, row);
+    row = std::min(row + 1, last);
+  };
+  for (int i = 1; i <= n; ++i) {
+    if (i < n && (i - 1) % 20 == 0) row = kListingFirstRow;
+    layout.rowOf[i - 1] = row;
+    write(i - 1);
+    if (i == n) break;
+    const xreal::Real p = probpaper::paper.values[i - 1].p;
+    if (p > view.maxPercent || p < view.minPercent) write(-1);  // its message
+  }
+  return layout;
+}
+
+namespace {
+
+// Why the parts left out did not fit: the listing's rows, or what the
+// graphs drew beside them.
+std::string Cause(const ListingRows& listing, int wanted) {
+  const int under = platform::kConsoleRows - 1 - listing.lastRow;
+  if (under < wanted) {
+    if (under <= 0) return "the listing reaches the console's last row";
+    return "the listing leaves " + std::to_string(under) + " console row" +
+           (under == 1 ? "" : "s") + " under it, the block needs " + std::to_string(wanted);
+  }
+  return "the histogram's labels take the room under the listing";
+}
+
+}  // namespace
+
+bool WriteBlock(const Summary& summary, std::string& problem) {
+  problem.clear();
+  const std::vector<BlockPart> parts = BlockParts(summary);
+  std::vector<std::size_t> byRank(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) byRank[i] = i;
+  std::stable_sort(byRank.begin(), byRank.end(),
+                   [&](std::size_t a, std::size_t b) { return parts[a].rank < parts[b].rank; });
+  std::vector<bool> taken(parts.size(), false);
+  auto chosen = [&] {
+    std::vector<BlockPart> shown;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      if (taken[i]) shown.push_back(parts[i]);
+    return Joined(shown);
+  };
+  std::string leftOut;
+  int wanted = 0, row = -1;
+  for (std::size_t i : byRank) {
+    wanted += static_cast<int>(parts[i].lines.size());
+    taken[i] = true;
+    const int at = FreeBlockRow(chosen());
+    if (at >= 0) {
+      row = at;
+    } else {
+      taken[i] = false;
+      leftOut += (leftOut.empty() ? "" : ", ") + std::string(parts[i].name);
+    }
+  }
+  const std::vector<std::string> lines = chosen();
+  if (!leftOut.empty()) {
+    const std::string cause = Cause(ListingLayout(summary.n), wanted);
+    problem = lines.empty() ? "no room on the console for the statistics block: " + cause
+                            : "the statistics block leaves out " + leftOut + ": " + cause;
+  }
+  if (lines.empty()) return false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ibmscree::GotoXY(0, static_cast<std::uint16_t>(row + i));
     platform::ConsoleWrite(lines[i]);
   }
   ibmscree::GotoXY(0, 0);
   return true;
+}
+
+void MarkListing(int n, int index) {
+  const ListingRows listing = ListingLayout(n);
+  if (index < 0 || index >= static_cast<int>(listing.rowOf.size())) return;
+  const int row = listing.rowOf[index];
+  // Overwritten by a later line, or no room beside it: no mark.
+  if (listing.lastWriter[row] != index) return;
+  constexpr int kColumn = 13;  // a blank after the 12 columns of the line
+  if (!CellsBlank(row, kColumn, 2)) return;
+  ibmscree::GotoXY(kColumn, static_cast<std::uint16_t>(row));
+  platform::ConsoleWrite(kListingMark);
+  ibmscree::GotoXY(0, 0);
 }
 
 }  // namespace stats

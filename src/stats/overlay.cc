@@ -1,8 +1,12 @@
 #include "stats/overlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphxy/graphxy.h"
+#include "graphxy/text.h"
+#include "mygrapha/mygrapha.h"
 #include "platform/screen/screen.h"
 #include "probpaper/probpaper.h"
 #include "stats/normal.h"
@@ -90,14 +94,14 @@ std::vector<Point> FittedCurvePoints(int n, double mean, double sd) {
   return points;
 }
 
-void DrawPolyline(const std::vector<Point>& points, const Box& inside) {
+void DrawPolyline(const std::vector<Point>& points, const Box& inside, int colour) {
   platform::SetLineStyle(0xFFFF);
   for (std::size_t i = 1; i < points.size(); ++i) {
     Point a = points[i - 1], b = points[i];
     if (!ClipSegment(a, b, inside)) continue;
     platform::DrawLine(static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                        static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y)),
-                       kOverlayColour);
+                       colour);
   }
 }
 
@@ -113,6 +117,112 @@ void DrawFittedCurve(int n, double mean, double sd) {
   DrawPolyline(FittedCurvePoints(n, mean, sd),
                InsideFrame(frame.left.ToDouble(), frame.right.ToDouble(), frame.bottom.ToDouble(),
                            frame.top.ToDouble()));
+}
+
+std::vector<Point> BandPoints(double mean, double sd, double d, bool upper) {
+  std::vector<Point> points;
+  const probpaper::PaperView view = probpaper::View();
+  const double lo = view.minPercent.ToDouble(), hi = view.maxPercent.ToDouble();
+  if (!(sd > 0) || !(d > 0 && d < 0.5) || !(lo < hi) || !probpaper::OnPercentScale(lo))
+    return points;
+  // Above the line (more of the values below x than expected) the
+  // percentage is Φ(z) + d, so z = z(p - d); below it z(p + d). Where a side
+  // begins, z runs off to infinity: a percentage just past it takes the
+  // line out of the frame.
+  std::vector<double> percents = {lo, hi, upper ? 100 * (d + 1e-12) : 100 * (1 - d - 1e-12)};
+  for (int k = static_cast<int>(std::floor(lo * 10)) + 1; k < hi * 10; ++k) {
+    if (k / 10.0 > lo && k / 10.0 < hi) percents.push_back(k / 10.0);
+  }
+  std::sort(percents.begin(), percents.end());
+  for (double percent : percents) {
+    if (!(percent >= lo && percent <= hi) || !probpaper::OnPercentScale(percent)) continue;
+    const double q = upper ? percent / 100 - d : percent / 100 + d;
+    if (!(q > 0 && q < 1)) continue;
+    const double x = mean + sd * NormalQuantile(q);
+    points.push_back(
+        {probpaper::ValueColumn(x).ToDouble(), probpaper::PercentRow(percent).ToDouble()});
+  }
+  return points;
+}
+
+void DrawBand(double mean, double sd, double d) {
+  const probpaper::PaperView view = probpaper::View();
+  const Box inside = InsideFrame(view.left.ToDouble(), view.right.ToDouble(),
+                                 view.bottom.ToDouble(), view.top.ToDouble());
+  for (bool upper : {true, false})
+    DrawPolyline(BandPoints(mean, sd, d, upper), inside, kBandColour);
+}
+
+namespace {
+
+constexpr int kLabelHeight = 16, kCharWidth = 8;
+
+// Nothing but the background and the grid's colours under the label.
+bool LabelFits(int x0, int y0, int width, const Box& inside) {
+  if (x0 < inside.left || x0 + width - 1 > inside.right || y0 + kLabelHeight - 1 > inside.bottom)
+    return false;
+  for (int y = y0; y < y0 + kLabelHeight; ++y) {
+    for (int x = x0; x < x0 + width; ++x) {
+      const int c = platform::ReadPixel(x, y);
+      if (c != 0 && c != 2 && c != 7) return false;
+    }
+  }
+  return true;
+}
+
+void LimitIn(double column, const Box& inside, const char* label) {
+  if (!std::isfinite(column) || column < inside.left || column > inside.right) return;
+  const int x = static_cast<int>(std::lround(column));
+  if (x < inside.left || x > inside.right) return;
+  const int top = static_cast<int>(inside.top), bottom = static_cast<int>(inside.bottom);
+  platform::SetLineStyle(0xFFFF);
+  platform::DrawLine(x, top, x, bottom, kLimitColour);
+  const int width = static_cast<int>(std::strlen(label)) * kCharWidth;
+  const int y = top + 2;
+  // Right of the line, else left of it.
+  for (int x0 : {x + 2, x - 1 - width}) {
+    if (LabelFits(x0, y, width, inside)) {
+      graphxy::DrawAnkText(static_cast<std::uint16_t>(x0), static_cast<std::uint16_t>(y),
+                           platform::Chars(label, std::strlen(label)), kLimitColour, 1, 1);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void DrawLimit(double value, const char* label) {
+  const probpaper::PaperView view = probpaper::View();
+  LimitIn(probpaper::ValueColumn(value).ToDouble(),
+          InsideFrame(view.left.ToDouble(), view.right.ToDouble(), view.bottom.ToDouble(),
+                      view.top.ToDouble()),
+          label);
+  const graphxy::FrameView frame = graphxy::Frame();
+  LimitIn(graphxy::ScreenXOf(value).ToDouble(),
+          InsideFrame(frame.left.ToDouble(), frame.right.ToDouble(), frame.bottom.ToDouble(),
+                      frame.top.ToDouble()),
+          label);
+}
+
+void RingValue(double value, double percent) {
+  const probpaper::PaperView view = probpaper::View();
+  const Box inside = InsideFrame(view.left.ToDouble(), view.right.ToDouble(),
+                                 view.bottom.ToDouble(), view.top.ToDouble());
+  constexpr int kRadius = 4;  // clear of the mark's circles of 1 and 2
+  const double column = probpaper::ValueColumn(value).ToDouble();
+  double row;
+  if (percent > view.maxPercent.ToDouble()) {
+    row = inside.top + kRadius;
+  } else if (percent < view.minPercent.ToDouble()) {
+    row = inside.bottom - kRadius;
+  } else {
+    row = probpaper::PercentRow(percent).ToDouble();
+  }
+  if (!std::isfinite(column) || column - kRadius < inside.left || column + kRadius > inside.right)
+    return;
+  const int x = static_cast<int>(std::lround(column)), y = static_cast<int>(std::lround(row));
+  if (y - kRadius < inside.top || y + kRadius > inside.bottom) return;
+  mygrapha::Circle(x, y, kRadius, kLimitColour);
 }
 
 }  // namespace stats

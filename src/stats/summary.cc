@@ -8,12 +8,14 @@
 
 namespace stats {
 
-Summary Summarize(std::span<const double> values) {
+Summary Summarize(std::span<const double> values, const Limits& limits) {
   Summary s;
   s.n = static_cast<int>(values.size());
+  s.limits = limits;
   if (values.empty()) return s;
   if (!std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); }))
     return s;
+  if (limits.lower || limits.upper) s.outObserved = CountOutside(limits, values);
   std::vector<double> x(values.begin(), values.end());
   std::sort(x.begin(), x.end());
   const double n = s.n;
@@ -40,7 +42,20 @@ Summary Summarize(std::span<const double> values) {
   }
   const double sd = std::sqrt(m2 / (n - 1));
   s.sd = sd;
+  if (limits.lower || limits.upper) {
+    const Capability c = CapabilityOf(limits, mean, sd);
+    s.cp = c.cp;
+    s.cpk = c.cpk;
+    s.outExpected = c.outExpected;
+  }
   if (s.n < 3 || x.front() == x.back()) return s;
+  const Grubbs high = GrubbsTest((x.back() - mean) / sd, s.n);
+  const Grubbs low = GrubbsTest((mean - x.front()) / sd, s.n);
+  s.grubbsMax = high.g;
+  s.grubbsMaxP = high.p;
+  s.grubbsMin = low.g;
+  s.grubbsMinP = low.p;
+  s.bandD = LillieforsDistance(s.n);
   s.skewness = m3 / n / (sd * sd * sd);
   s.kurtosis = m4 / n / (sd * sd * sd * sd) - 3;
   const TestResult ad = AndersonDarling(x, mean, sd);
@@ -52,6 +67,20 @@ Summary Summarize(std::span<const double> values) {
     s.swP = sw.p;
   }
   return s;
+}
+
+Verdict VerdictOf(const Summary& s) {
+  if (!s.adP) return Verdict::kNone;
+  if (*s.adP < kAlpha || (s.swP && *s.swP < kAlpha)) return Verdict::kNotNormal;
+  return Verdict::kNormal;
+}
+
+std::optional<Suspect> SuspectOf(const Summary& s) {
+  if (!s.grubbsMaxP || !s.grubbsMinP) return std::nullopt;
+  const bool largest = *s.grubbsMax >= *s.grubbsMin;
+  const double p = largest ? *s.grubbsMaxP : *s.grubbsMinP;
+  if (!(p < kAlpha)) return std::nullopt;
+  return Suspect{largest, largest ? *s.max : *s.min, p};
 }
 
 NoTest WhyNoTest(const Summary& summary) {

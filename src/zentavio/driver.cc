@@ -5,6 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/display/display.h"
 #include "realconv/consolenum.h"
+#include "stats/stats.h"
 #include "zentavio/drawing.h"
 #include "zentavio/loader.h"
 #include "zentavio/texts.h"
@@ -43,6 +44,7 @@ bool PrepareGraphs(std::span<const char* const> arguments) {
     platform::ConsoleWrite("zentavio " ZENTAVIO_VERSION "\n");
     return false;
   }
+  stats::BeginRun();
   WriteLine(kTitleLine);
   platform::ConsoleFlush();  // a slow data file: the run is seen to have started
   if (arguments.empty() || AsksForHelp(arguments[0])) {
