@@ -58,7 +58,8 @@ EOF
 # Cases, one a line: name, program, argument, what it is; a zentavio case's
 # data file is inputs/NAME/ARGUMENT. The title shows the file's time: all copies get one.
 # Each data file runs twice: as it is, and with the statistics and their report
-# (NAME.stats).
+# (NAME.stats); the examples a third time with specification limits too
+# (NAME.limits).
 cases=$work/cases
 : >"$cases"
 add_data() {
@@ -69,6 +70,10 @@ add_data() {
   touch -d '2024-03-05 14:07:00' "$work/inputs/$name/$base"
   printf '%s\tzentavio\t%s\t%s\n' "$name" "$base" "${file#"$top"/}" >>"$cases"
   printf '%s.stats\tzentavio\t%s\t%s, statistics\n' "$name" "$base" "${file#"$top"/}" >>"$cases"
+  case $file in "$top"/examples/*)
+    printf '%s.limits\tzentavio\t%s\t%s, statistics and limits\n' "$name" "$base" \
+      "${file#"$top"/}" >>"$cases" ;;
+  esac
 }
 n=0
 for file in "$top"/examples/*.dat "$top"/tests/fuzz/corpus/*/* "$top"/tests/fuzz/regressions/*/* \
@@ -99,10 +104,13 @@ set -uo pipefail
 work=$1 limit=$2 here=$3 platform=$4 runner=$5 name=$6 program=$7 arg=$8
 out=$work/out/$platform/$name
 mkdir -p "$out/cwd"
-input=$work/inputs/${name%.stats}
+input=$work/inputs/${name%%.*}
 [ -d "$input" ] && cp -p "$input"/* "$out/cwd/" 2>/dev/null
 settings=()
-case $name in *.stats) settings=(ZENTAVIO_STATS=on ZENTAVIO_REPORT="$out/report") ;; esac
+case $name in
+  *.stats) settings=(ZENTAVIO_STATS=on ZENTAVIO_REPORT="$out/report") ;;
+  *.limits) settings=(ZENTAVIO_STATS=on ZENTAVIO_LIMITS=85,115 ZENTAVIO_REPORT="$out/report") ;;
+esac
 read -r -a start <<<"$runner"
 last=${start[${#start[@]}-1]}
 unset 'start[${#start[@]}-1]'

@@ -5,8 +5,10 @@
 #   Rscript tools/stats-fixtures.R TOP check   # makes them afresh, compares
 #
 # Data sets go to TOP/tests/stats/data/NAME.txt (one value a line), the
-# figures to TOP/tests/stats/fixtures.tsv. Every figure is computed from the
-# text of the data file, so R and the C++ test read the same numbers.
+# figures to TOP/tests/stats/fixtures.tsv, the quality engineer's figures
+# (capability, Smirnov-Grubbs, the band's Lilliefors distance) to
+# TOP/tests/stats/quality.tsv. Every figure is computed from the text of the
+# data file, so R and the C++ test read the same numbers.
 suppressPackageStartupMessages(library(nortest))
 
 args <- commandArgs(trailingOnly = TRUE)
@@ -36,6 +38,7 @@ DataSets <- function() {
   add("ties-60", round(rnorm(60, 10, 2)))
   add("ties-12", c(1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 4, 5))
   add("ties-3", c(1, 1, 2))
+  add("equal-8", rep(12.5, 8))
   sets
 }
 
@@ -114,6 +117,80 @@ Table <- function(dataDir) {
   c(paste(header, collapse = "\t"), vapply(rows, paste, "", collapse = "\t"))
 }
 
+# Nortest's approximation of the Lilliefors p-value (Dallal and Wilkinson),
+# valid up to 0.1: the branch lillie.test takes there.
+LillieP <- function(K, n) {
+  if (n <= 100) { Kd <- K; nd <- n } else { Kd <- K * (n / 100)^0.49; nd <- 100 }
+  exp(-7.01256 * Kd^2 * (nd + 2.78019) + 2.99587 * Kd * sqrt(nd + 2.78019) - 0.122119 +
+      0.974598 / sqrt(nd) + 1.67997 / nd)
+}
+
+# The limits of a set: below and above the mean by unequal sd's, so that
+# Cpk differs from Cp; around the value for equal values.
+LimitsOf <- function(x) {
+  s <- sd(x)
+  if (s == 0) return(c(x[1] - 1, x[1] + 1))
+  c(signif(mean(x) - 2.5 * s, 4), signif(mean(x) + 2 * s, 4))
+}
+
+Grubbs <- function(g, n) {
+  d <- (n - 1)^2 - n * g^2
+  if (!(d > 0)) return(0)
+  t <- sqrt(n * (n - 2) * g^2 / d)
+  min(1, n * pt(t, n - 2, lower.tail = FALSE))
+}
+
+GrubbsCritical <- function(alpha, n) {
+  t <- qt(alpha / n, n - 2, lower.tail = FALSE)
+  (n - 1) / sqrt(n) * sqrt(t^2 / (n - 2 + t^2))
+}
+
+QualityFigures <- function(x) {
+  n <- length(x)
+  m <- mean(x)
+  s <- sd(x)
+  lim <- LimitsOf(x)
+  f <- c(lsl = lim[1], usl = lim[2], cp = NA, cpk = NA, out_expected_ppm = NA,
+         out_observed = sum(x < lim[1] | x > lim[2]), grubbs_max = NA, grubbs_max_p = NA,
+         grubbs_min = NA, grubbs_min_p = NA, grubbs_crit5 = NA, grubbs_crit1 = NA,
+         lilliefors_d = NA)
+  if (s > 0) {
+    f["cp"] <- (lim[2] - lim[1]) / (6 * s)
+    f["cpk"] <- min(lim[2] - m, m - lim[1]) / (3 * s)
+    f["out_expected_ppm"] <- (pnorm((lim[1] - m) / s) + pnorm((m - lim[2]) / s)) * 1e6
+    gmax <- (max(x) - m) / s
+    gmin <- (m - min(x)) / s
+    f[c("grubbs_max", "grubbs_max_p", "grubbs_min", "grubbs_min_p")] <-
+      c(gmax, Grubbs(gmax, n), gmin, Grubbs(gmin, n))
+    f[c("grubbs_crit5", "grubbs_crit1")] <- c(GrubbsCritical(0.05, n), GrubbsCritical(0.01, n))
+    if (n >= 5) {
+      # The distance where the approximation gives 5 %, and the
+      # approximation as nortest computes it, wherever it applies.
+      d <- uniroot(function(K) LillieP(K, n) - 0.05, c(0.01, 1), tol = 1e-15)$root
+      f["lilliefors_d"] <- d
+      r <- lillie.test(x)
+      if (r$p.value <= 0.1)
+        stopifnot(isTRUE(all.equal(LillieP(unname(r$statistic), n), r$p.value,
+                                   tolerance = 1e-14)))
+    }
+  }
+  f
+}
+
+QualityHeader <- c("set", "lsl", "usl", "cp", "cpk", "out_expected_ppm", "out_observed",
+                   "grubbs_max", "grubbs_max_p", "grubbs_min", "grubbs_min_p",
+                   "grubbs_crit5", "grubbs_crit1", "lilliefors_d")
+
+QualityTable <- function(dataDir) {
+  names <- sub("\\.txt$", "", sort(list.files(dataDir, pattern = "\\.txt$")))
+  rows <- lapply(names, function(name) {
+    x <- scan(file.path(dataDir, paste0(name, ".txt")), quiet = TRUE)
+    f <- QualityFigures(x)
+    c(name, ifelse(is.na(f), "", sprintf("%.17g", f)))
+  })
+  c(paste(QualityHeader, collapse = "\t"), vapply(rows, paste, "", collapse = "\t"))
+}
+
 MakeData <- function(dataDir) {
   dir.create(dataDir, recursive = TRUE, showWarnings = FALSE)
   sets <- DataSets()
@@ -129,7 +206,8 @@ if (mode == "write") {
   unlink(file.path(stored, "data", "*.txt"))
   MakeData(file.path(stored, "data"))
   writeLines(Table(file.path(stored, "data")), file.path(stored, "fixtures.tsv"))
-  cat("stats-fixtures: wrote", file.path(stored, "fixtures.tsv"), "\n")
+  writeLines(QualityTable(file.path(stored, "data")), file.path(stored, "quality.tsv"))
+  cat("stats-fixtures: wrote", file.path(stored, "fixtures.tsv"), "and quality.tsv\n")
   quit(status = 0)
 }
 
@@ -165,6 +243,28 @@ for (i in seq_len(min(length(now), length(was)))) {
     same <- if (is.na(x) || is.na(y)) a[k] == b[k] else abs(x - y) <= 1e-12 * abs(y)
     if (!same) problems <- c(problems, sprintf("%s %s: R gives %s, stored %s", a[1],
                                                was[[1]][k], a[k], b[k]))
+  }
+}
+now <- strsplit(QualityTable(file.path(stored, "data")), "\t", fixed = TRUE)
+was <- strsplit(readLines(file.path(stored, "quality.tsv")), "\t", fixed = TRUE)
+if (length(now) != length(was)) problems <- c(problems, "quality.tsv: other data sets")
+for (i in seq_len(min(length(now), length(was)))) {
+  a <- now[[i]]
+  b <- was[[i]]
+  length(a) <- length(QualityHeader)
+  length(b) <- length(QualityHeader)
+  a[is.na(a)] <- ""
+  b[is.na(b)] <- ""
+  if (i == 1 || a[1] != b[1]) {
+    if (!identical(a, b)) problems <- c(problems, paste("quality.tsv line", i, "differs"))
+    next
+  }
+  for (k in 2:length(QualityHeader)) {
+    x <- suppressWarnings(as.numeric(a[k]))
+    y <- suppressWarnings(as.numeric(b[k]))
+    same <- if (is.na(x) || is.na(y)) a[k] == b[k] else abs(x - y) <= 1e-12 * abs(y)
+    if (!same) problems <- c(problems, sprintf("%s %s: R gives %s, stored %s", a[1],
+                                               QualityHeader[k], a[k], b[k]))
   }
 }
 unlink(fresh, recursive = TRUE)

@@ -2,6 +2,7 @@
 // (tests/stats/fixtures.tsv, made by tools/stats-fixtures.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -91,6 +92,69 @@ TEST(AgreementWithR, EveryStoredDataSet) {
   // The sizes that take different roads through the algorithms.
   for (int n : {3, 4, 5, 11, 20, 200, 1001})
     EXPECT_NE(std::find(sizes.begin(), sizes.end(), n), sizes.end()) << "no data set of " << n;
+}
+
+// The quality engineer's figures (tests/stats/quality.tsv): capability by
+// its formulas with pnorm, Smirnov-Grubbs against qt and pt, the band's
+// distance where nortest's approximation gives 5 %; to 1e-9 relative.
+void ExpectClose(const std::string& set, const std::string& name, const std::optional<double>& ours,
+                 const std::string& r) {
+  if (r.empty()) {
+    EXPECT_FALSE(ours.has_value()) << set << " " << name << " should be empty";
+    return;
+  }
+  ASSERT_TRUE(ours.has_value()) << set << " " << name << " missing, R gives " << r;
+  const double expected = Number(r);
+  EXPECT_LE(std::fabs(*ours - expected), 1e-9 * std::fabs(expected))
+      << set << " " << name << ": ours " << *ours << ", R " << r;
+}
+
+TEST(AgreementWithR, CapabilityGrubbsAndTheBandOnEveryStoredDataSet) {
+  std::ifstream in(kDir + "/quality.tsv");
+  ASSERT_TRUE(in) << "no quality.tsv";
+  std::string line;
+  std::getline(in, line);
+  const std::vector<std::string> header = {"set",          "lsl",          "usl",
+                                           "cp",           "cpk",          "out_expected_ppm",
+                                           "out_observed", "grubbs_max",   "grubbs_max_p",
+                                           "grubbs_min",   "grubbs_min_p", "grubbs_crit5",
+                                           "grubbs_crit1", "lilliefors_d"};
+  ASSERT_EQ(Fields(line), header);
+  std::vector<int> sizes;
+  bool allEqual = false;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> f = Fields(line);
+    ASSERT_EQ(f.size(), header.size()) << line;
+    const std::vector<double> values = ReadValues(f[0]);
+    const stats::Limits limits{Number(f[1]), Number(f[2])};
+    const stats::Summary s = stats::Summarize(values, limits);
+    ExpectClose(f[0], "cp", s.cp, f[3]);
+    ExpectClose(f[0], "cpk", s.cpk, f[4]);
+    ExpectClose(f[0], "out_expected_ppm",
+                s.outExpected ? std::optional<double>(*s.outExpected * 1e6) : std::nullopt, f[5]);
+    ASSERT_TRUE(s.outObserved.has_value());
+    EXPECT_EQ(std::to_string(*s.outObserved), f[6]) << f[0];
+    ExpectClose(f[0], "grubbs_max", s.grubbsMax, f[7]);
+    ExpectClose(f[0], "grubbs_max_p", s.grubbsMaxP, f[8]);
+    ExpectClose(f[0], "grubbs_min", s.grubbsMin, f[9]);
+    ExpectClose(f[0], "grubbs_min_p", s.grubbsMinP, f[10]);
+    const int n = static_cast<int>(values.size());
+    if (!f[11].empty()) {
+      ExpectClose(f[0], "grubbs_crit5", stats::GrubbsCritical(0.05, n), f[11]);
+      ExpectClose(f[0], "grubbs_crit1", stats::GrubbsCritical(0.01, n), f[12]);
+    }
+    ExpectClose(f[0], "lilliefors_d", s.bandD, f[13]);
+    // The test's verdict at 5 % and 1 % is the p-value's.
+    if (s.grubbsMax && !f[11].empty()) {
+      EXPECT_EQ(*s.grubbsMax > Number(f[11]), *s.grubbsMaxP < 0.05) << f[0];
+      EXPECT_EQ(*s.grubbsMax > Number(f[12]), *s.grubbsMaxP < 0.01) << f[0];
+    }
+    sizes.push_back(n);
+    allEqual = allEqual || f[3].empty();
+  }
+  for (int n : {3, 8, 200, 1001})
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), n), sizes.end()) << "no data set of " << n;
+  EXPECT_TRUE(allEqual) << "no data set of equal values";
 }
 
 }  // namespace
