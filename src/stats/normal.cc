@@ -1,11 +1,7 @@
 #include "stats/normal.h"
 
-// Boost.Math's root finders include <iostream> for debugging output that is
-// never turned on. With GCC 12's libstdc++ that include alone starts the
-// standard streams and their locale in every run, statistics or not (about
-// 0.1 ms, and the code for it linked in); its guard set first keeps it out.
-// A Boost that did write to the streams would fail to compile here.
-#define _GLIBCXX_IOSTREAM 1
+#include "stats/quiet.h"
+// The Boost headers after it.
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <numbers>
@@ -13,13 +9,6 @@
 namespace stats {
 namespace {
 
-namespace policies = boost::math::policies;
-// Quiet NaN or infinity instead of exceptions: callers pass ordinary numbers.
-using Quiet = policies::policy<policies::domain_error<policies::ignore_error>,
-                               policies::overflow_error<policies::ignore_error>,
-                               policies::underflow_error<policies::ignore_error>,
-                               policies::evaluation_error<policies::ignore_error>,
-                               policies::pole_error<policies::ignore_error>>;
 const boost::math::normal_distribution<double, Quiet> kStandard(0.0, 1.0);
 
 }  // namespace

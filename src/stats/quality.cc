@@ -1,7 +1,7 @@
 #include "stats/quality.h"
 
-// See normal.cc: Boost's debugging include of the standard streams kept out.
-#define _GLIBCXX_IOSTREAM 1
+#include "stats/quiet.h"
+// The Boost headers after it.
 #include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
@@ -11,12 +11,6 @@
 namespace stats {
 namespace {
 
-namespace policies = boost::math::policies;
-using Quiet = policies::policy<policies::domain_error<policies::ignore_error>,
-                               policies::overflow_error<policies::ignore_error>,
-                               policies::underflow_error<policies::ignore_error>,
-                               policies::evaluation_error<policies::ignore_error>,
-                               policies::pole_error<policies::ignore_error>>;
 using StudentsT = boost::math::students_t_distribution<double, Quiet>;
 
 }  // namespace

@@ -46,15 +46,17 @@ bool SixDigits(double ours, double r) {
   return std::fabs(ours - r) <= 5e-7 * std::fabs(r);
 }
 
+// `close`: to 1e-9 relative instead of six digits.
 void ExpectField(const std::string& set, const std::string& name, const std::optional<double>& ours,
-                 const std::string& r) {
+                 const std::string& r, bool close = false) {
   if (r.empty()) {
     EXPECT_FALSE(ours.has_value()) << set << " " << name << " should be empty";
     return;
   }
   ASSERT_TRUE(ours.has_value()) << set << " " << name << " missing, R gives " << r;
   const double expected = Number(r);
-  EXPECT_TRUE(SixDigits(*ours, expected))
+  EXPECT_TRUE(close ? std::fabs(*ours - expected) <= 1e-9 * std::fabs(expected)
+                    : SixDigits(*ours, expected))
       << set << " " << name << ": ours " << *ours << ", R " << r;
 }
 
@@ -97,18 +99,6 @@ TEST(AgreementWithR, EveryStoredDataSet) {
 // The quality engineer's figures (tests/stats/quality.tsv): capability by
 // its formulas with pnorm, Smirnov-Grubbs against qt and pt, the band's
 // distance where nortest's approximation gives 5 %; to 1e-9 relative.
-void ExpectClose(const std::string& set, const std::string& name, const std::optional<double>& ours,
-                 const std::string& r) {
-  if (r.empty()) {
-    EXPECT_FALSE(ours.has_value()) << set << " " << name << " should be empty";
-    return;
-  }
-  ASSERT_TRUE(ours.has_value()) << set << " " << name << " missing, R gives " << r;
-  const double expected = Number(r);
-  EXPECT_LE(std::fabs(*ours - expected), 1e-9 * std::fabs(expected))
-      << set << " " << name << ": ours " << *ours << ", R " << r;
-}
-
 TEST(AgreementWithR, CapabilityGrubbsAndTheBandOnEveryStoredDataSet) {
   std::ifstream in(kDir + "/quality.tsv");
   ASSERT_TRUE(in) << "no quality.tsv";
@@ -128,22 +118,23 @@ TEST(AgreementWithR, CapabilityGrubbsAndTheBandOnEveryStoredDataSet) {
     const std::vector<double> values = ReadValues(f[0]);
     const stats::Limits limits{Number(f[1]), Number(f[2])};
     const stats::Summary s = stats::Summarize(values, limits);
-    ExpectClose(f[0], "cp", s.cp, f[3]);
-    ExpectClose(f[0], "cpk", s.cpk, f[4]);
-    ExpectClose(f[0], "out_expected_ppm",
-                s.outExpected ? std::optional<double>(*s.outExpected * 1e6) : std::nullopt, f[5]);
+    ExpectField(f[0], "cp", s.cp, f[3], true);
+    ExpectField(f[0], "cpk", s.cpk, f[4], true);
+    ExpectField(f[0], "out_expected_ppm",
+                s.outExpected ? std::optional<double>(*s.outExpected * 1e6) : std::nullopt, f[5],
+                true);
     ASSERT_TRUE(s.outObserved.has_value());
     EXPECT_EQ(std::to_string(*s.outObserved), f[6]) << f[0];
-    ExpectClose(f[0], "grubbs_max", s.grubbsMax, f[7]);
-    ExpectClose(f[0], "grubbs_max_p", s.grubbsMaxP, f[8]);
-    ExpectClose(f[0], "grubbs_min", s.grubbsMin, f[9]);
-    ExpectClose(f[0], "grubbs_min_p", s.grubbsMinP, f[10]);
+    ExpectField(f[0], "grubbs_max", s.grubbsMax, f[7], true);
+    ExpectField(f[0], "grubbs_max_p", s.grubbsMaxP, f[8], true);
+    ExpectField(f[0], "grubbs_min", s.grubbsMin, f[9], true);
+    ExpectField(f[0], "grubbs_min_p", s.grubbsMinP, f[10], true);
     const int n = static_cast<int>(values.size());
     if (!f[11].empty()) {
-      ExpectClose(f[0], "grubbs_crit5", stats::GrubbsCritical(0.05, n), f[11]);
-      ExpectClose(f[0], "grubbs_crit1", stats::GrubbsCritical(0.01, n), f[12]);
+      ExpectField(f[0], "grubbs_crit5", stats::GrubbsCritical(0.05, n), f[11], true);
+      ExpectField(f[0], "grubbs_crit1", stats::GrubbsCritical(0.01, n), f[12], true);
     }
-    ExpectClose(f[0], "lilliefors_d", s.bandD, f[13]);
+    ExpectField(f[0], "lilliefors_d", s.bandD, f[13], true);
     // The test's verdict at 5 % and 1 % is the p-value's.
     if (s.grubbsMax && !f[11].empty()) {
       EXPECT_EQ(*s.grubbsMax > Number(f[11]), *s.grubbsMaxP < 0.05) << f[0];
