@@ -2,7 +2,6 @@
 // curve on the screen image, the console block, the report file, and that
 // nothing else changes.
 #include <gtest/gtest.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,10 +49,6 @@ class StatsRunTest : public testing::Test {
                 const std::vector<std::pair<std::string, std::string>>& env,
                 const std::string& keys = "") {
     testsupport::WriteFile(dir + "/a.dat", data);
-    // The title line shows the file's time: two runs compared byte for byte
-    // must not fall on either side of a minute.
-    struct utimbuf times = {1709647620, 1709647620};  // 2024-03-05 14:07 UTC
-    utime((dir + "/a.dat").c_str(), &times);
     testsupport::RunOptions options;
     options.dir = dir;
     options.input = keys;
