@@ -18,7 +18,7 @@ esac
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libpng-dev libdeflate-dev zlib1g-dev xfonts-shinonome libc-bin
-  libsixel-dev libboost-math-dev
+  libboost-math-dev
   # workbooks for zentaprep
   libzip-dev libexpat1-dev libfreexl-dev
 )
@@ -35,8 +35,8 @@ if [ "$mode" = test ]; then
     emscripten node-acorn
     # Windows: the cross compiler, its zlib, and wine to run what it builds
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64
-    # terminal images
-    libsixel-bin xterm
+    # terminal images, decoded
+    libsixel-dev libsixel-bin xterm
     # the page in a real browser
     chromium
     # normality statistics and their reference figures

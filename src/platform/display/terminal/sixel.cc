@@ -1,105 +1,205 @@
 #include "platform/display/terminal/sixel.h"
 
-#include <dlfcn.h>
-#include <sixel.h>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
 
-#include "platform/display/terminal/scaled.h"
-#include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
 namespace {
 
-// libsixel is opened only when a sixel image is first made: most runs never
-// show one, and linking it costs every run its loading.
-struct SixelFunctions {
-  decltype(&sixel_output_new) outputNew;
-  decltype(&sixel_output_unref) outputUnref;
-  decltype(&sixel_output_set_8bit_availability) outputSet8bit;
-  decltype(&sixel_dither_new) ditherNew;
-  decltype(&sixel_dither_unref) ditherUnref;
-  decltype(&sixel_dither_set_palette) ditherSetPalette;
-  decltype(&sixel_dither_set_optimize_palette) ditherSetOptimize;
-  decltype(&sixel_dither_set_pixelformat) ditherSetPixelformat;
-  decltype(&sixel_encode) encode;
-};
+constexpr int kBand = 6;  // rows a sixel character covers
+constexpr int kColours = 16;
 
-template <class F>
-bool Resolve(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(dlsym(library, name));
-  return function != nullptr;
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (count > 0) out.push_back(digits[--count]);
 }
 
-bool ResolveAll(void* library, SixelFunctions& f) {
-  return Resolve(library, "sixel_output_new", f.outputNew) &&
-         Resolve(library, "sixel_output_unref", f.outputUnref) &&
-         Resolve(library, "sixel_output_set_8bit_availability", f.outputSet8bit) &&
-         Resolve(library, "sixel_dither_new", f.ditherNew) &&
-         Resolve(library, "sixel_dither_unref", f.ditherUnref) &&
-         Resolve(library, "sixel_dither_set_palette", f.ditherSetPalette) &&
-         Resolve(library, "sixel_dither_set_optimize_palette", f.ditherSetOptimize) &&
-         Resolve(library, "sixel_dither_set_pixelformat", f.ditherSetPixelformat) &&
-         Resolve(library, "sixel_encode", f.encode);
-}
-
-struct SixelLibraryState {
-  bool tried = false;
-  bool loaded = false;
-  SixelFunctions functions{};
-};
-SixelLibraryState sixelLibrary;
-
-const SixelFunctions* Sixel() {
-  SixelLibraryState& s = sixelLibrary;
-  if (!s.tried) {
-    s.tried = true;
-    void* library = dlopen("libsixel.so.1", RTLD_NOW | RTLD_LOCAL);
-    s.loaded = library && ResolveAll(library, s.functions);
-    if (library && !s.loaded) dlclose(library);
-    dlerror();  // a missing libsixel makes no image, like a failed encoding
+// The colour registers: the palette in percent of full intensity.
+void AppendPalette(std::string& out) {
+  for (int i = 0; i < kColours; ++i) {
+    out.push_back('#');
+    AppendNumber(out, i);
+    out += ";2";
+    for (int c = 0; c < 3; ++c) {
+      out.push_back(';');
+      AppendNumber(out, (kPalette[i][c] * 100 + 127) / 255);
+    }
   }
-  return s.loaded ? &s.functions : nullptr;
 }
 
-int Append(char* data, int size, void* priv) {
-  static_cast<std::string*>(priv)->append(data, static_cast<size_t>(size));
-  return 0;
+// The bits of each colour in the six rows of a band, per column of the
+// picture (before enlarging); which colours the band holds.
+struct Band {
+  std::array<std::array<std::uint8_t, kScreenWidth>, kColours> bits;
+  unsigned used = 0;
+};
+
+std::uint64_t Load(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void Store(std::uint8_t* p, std::uint64_t v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+std::uint64_t Broadcast(std::uint8_t b) {
+  return b * 0x0101010101010101ull;
+}
+
+// A row of the picture in the band: the band's rows that show it.
+struct BandRow {
+  const std::uint8_t* pixels;
+  std::uint8_t bits;
+};
+
+// The row's pixels from column `from` to `to`, one at a time.
+void Scatter(Band& band, const BandRow& row, int from, int to) {
+  for (int x = from; x < to; ++x) {
+    const unsigned colour = row.pixels[x] & 15u;
+    band.bits[colour][x] |= row.bits;
+    band.used |= 1u << colour;
+  }
+}
+
+void FillBand(Band& band, const BandRow* rows, int count, int width) {
+  for (unsigned used = band.used; used != 0; used &= used - 1)
+    band.bits[__builtin_ctz(used)].fill(0);
+  band.used = 0;
+  std::uint8_t allBits = 0;
+  for (int r = 0; r < count; ++r) allBits |= rows[r].bits;
+  int x = 0;
+  // Most of the screen is background: eight columns of one colour in every
+  // row of the band at a time.
+  for (; x + 8 <= width; x += 8) {
+    const std::uint8_t colour = rows[0].pixels[x];
+    const std::uint64_t first = Load(rows[0].pixels + x);
+    bool same = first == Broadcast(colour) && colour < kColours;
+    for (int r = 1; r < count && same; ++r) same = Load(rows[r].pixels + x) == first;
+    if (!same) {
+      for (int r = 0; r < count; ++r) Scatter(band, rows[r], x, x + 8);
+      continue;
+    }
+    std::uint8_t* bits = band.bits[colour].data() + x;
+    Store(bits, Load(bits) | Broadcast(allBits));
+    band.used |= 1u << colour;
+  }
+  for (int r = 0; r < count; ++r) Scatter(band, rows[r], x, width);
+}
+
+// The most a band takes: every column of every colour a run of its own.
+constexpr size_t kBandBytes = kColours * (4 + kScreenWidth * 12);
+
+char* PutNumber(char* p, unsigned n) {
+  if (n < 10) {
+    *p++ = static_cast<char>('0' + n);
+    return p;
+  }
+  if (n < 100) {
+    *p++ = static_cast<char>('0' + n / 10);
+    *p++ = static_cast<char>('0' + n % 10);
+    return p;
+  }
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (count > 0) *p++ = digits[--count];
+  return p;
+}
+
+// The band's colours one after another, each from the band's left edge,
+// into `p`; returns the end.
+char* PutBand(char* p, const Band& band, int width, int scale) {
+  bool first = true;
+  for (unsigned used = band.used; used != 0; used &= used - 1) {
+    const int colour = __builtin_ctz(used);
+    const std::uint8_t* bits = band.bits[colour].data();
+    int end = width;  // nothing to paint after the colour's last column
+    while (end >= 8 && Load(bits + end - 8) == 0) end -= 8;
+    while (bits[end - 1] == 0) --end;
+    if (!first) *p++ = '$';
+    first = false;
+    *p++ = '#';
+    p = PutNumber(p, static_cast<unsigned>(colour));
+    for (int x = 0; x < end;) {
+      int run = x + 1;
+      const std::uint64_t same = Broadcast(bits[x]);
+      while (run + 8 <= end && Load(bits + run) == same) run += 8;
+      while (run < end && bits[run] == bits[x]) ++run;
+      // The shortest form of the run.
+      const char c = static_cast<char>('?' + bits[x]);
+      const unsigned count = static_cast<unsigned>(run - x) * static_cast<unsigned>(scale);
+      if (count > 3) {
+        *p++ = '!';
+        p = PutNumber(p, count);
+        *p++ = c;
+      } else {
+        for (unsigned k = 0; k < count; ++k) *p++ = c;
+      }
+      x = run;
+    }
+  }
+  return p;
 }
 
 }  // namespace
 
-bool SixelAvailable() {
-  return Sixel() != nullptr;
-}
-
 std::string SixelImage(std::span<const std::uint8_t> pixels, int width, int height, int scale) {
-  if (width <= 0 || height <= 0 || scale <= 0 ||
+  if (width <= 0 || height <= 0 || scale <= 0 || width > kScreenWidth ||
       pixels.size() < static_cast<size_t>(width) * height)
     return {};
-  const SixelFunctions* sixel = Sixel();
-  if (!sixel) return {};
-  std::vector<std::uint8_t> scaled = ScaledPixels(pixels, width, height, scale);
-  unsigned char palette[16 * 3];
-  for (int i = 0; i < 16; ++i)
-    for (int c = 0; c < 3; ++c) palette[3 * i + c] = kPalette[i][c];
-
-  std::string out;
-  sixel_output_t* output = nullptr;
-  sixel_dither_t* dither = nullptr;
-  bool ok = SIXEL_SUCCEEDED(sixel->outputNew(&output, Append, &out, nullptr)) &&
-            SIXEL_SUCCEEDED(sixel->ditherNew(&dither, 16, nullptr));
-  if (ok) {
-    sixel->outputSet8bit(output, 0);  // ESC P and ESC \, not C1 bytes
-    sixel->ditherSetPalette(dither, palette);
-    // The registers are the palette indices, every one defined.
-    sixel->ditherSetOptimize(dither, 1);
-    sixel->ditherSetPixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    ok = SIXEL_SUCCEEDED(
-        sixel->encode(scaled.data(), width * scale, height * scale, 8, dither, output));
+  const int outWidth = width * scale, outHeight = height * scale;
+  std::string out = "\x1bPq\"1;1;";
+  AppendNumber(out, outWidth);
+  out.push_back(';');
+  AppendNumber(out, outHeight);
+  AppendPalette(out);
+  Band band{};
+  std::unique_ptr<char[]> buffer(new char[kBandBytes]);
+  BandRow rows[kBand], last[kBand];
+  int count = 0, lastCount = 0;
+  size_t lastStart = 0, lastSize = 0;
+  for (int top = 0; top < outHeight; top += kBand) {
+    if (top > 0) out.push_back('-');  // the next band
+    // Enlarged, neighbouring rows of the band show the same row.
+    count = 0;
+    for (int r = 0; r < kBand && top + r < outHeight; ++r) {
+      const std::uint8_t* row = pixels.data() + static_cast<size_t>((top + r) / scale) * width;
+      if (count > 0 && rows[count - 1].pixels == row)
+        rows[count - 1].bits |= static_cast<std::uint8_t>(1u << r);
+      else
+        rows[count++] = {row, static_cast<std::uint8_t>(1u << r)};
+    }
+    // ... and at a large scale, whole bands the same as the one before.
+    const bool again =
+        count == lastCount && std::equal(rows, rows + count, last, [](auto& a, auto& b) {
+          return a.pixels == b.pixels && a.bits == b.bits;
+        });
+    if (again) {
+      out.append(out, lastStart, lastSize);
+      continue;
+    }
+    FillBand(band, rows, count, width);
+    lastStart = out.size();
+    lastSize = static_cast<size_t>(PutBand(buffer.get(), band, width, scale) - buffer.get());
+    out.append(buffer.get(), lastSize);
+    std::copy(rows, rows + count, last);
+    lastCount = count;
   }
-  if (dither) sixel->ditherUnref(dither);
-  if (output) sixel->outputUnref(output);
-  if (!ok) out.clear();
+  out += "\x1b\\";
   return out;
 }
 

@@ -9,11 +9,9 @@
 
 namespace platform {
 
-// `pixels` holds width x height palette indices, row by row. The result is
-// one DCS string (ESC P ... ESC \), or empty when it cannot be made.
-// Whether libsixel, opened at run time, is there to make sixel images.
-bool SixelAvailable();
-
+// `pixels` holds width x height palette indices, row by row, at most the
+// screen's width. The result is one DCS string (ESC P ... ESC \), 7-bit, or
+// empty when it cannot be made.
 std::string SixelImage(std::span<const std::uint8_t> pixels, int width, int height, int scale);
 
 }  // namespace platform

@@ -99,11 +99,6 @@ class TerminalBackend final : public DisplayInterface {
     }
     terminalDisplay.choice = ChooseTerminalGraphics(
         terminalDisplay.answers, WindowSize(terminalDisplay.answers), forced, RequestedScale());
-    if (terminalDisplay.choice.graphics == TerminalGraphics::kSixel && !SixelAvailable()) {
-      ErrWrite(std::string(ProgramName()) +
-               ": warning: no sixel images: libsixel (libsixel.so.1) cannot be loaded\n");
-      terminalDisplay.choice.graphics = TerminalGraphics::kNone;
-    }
     if (terminalDisplay.choice.graphics == TerminalGraphics::kNone) {
       Hint();
       return false;

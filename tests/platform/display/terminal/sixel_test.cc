@@ -46,6 +46,25 @@ TEST_P(SixelTest, DecodesToTheScreenEnlarged) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, SixelTest, testing::Values(1, 2, 3));
 
+// At six and more, a band can show the same rows as the one before it.
+TEST(SixelImageTest, LargeScalesOfASmallPicture) {
+  const int w = 40, h = 13;
+  std::vector<std::uint8_t> picture = TestScreen(w, h);
+  for (int scale : {5, 6, 7, 12}) {
+    SCOPED_TRACE(scale);
+    testsupport::DecodedSixel d =
+        testsupport::DecodeSixel(platform::SixelImage(picture, w, h, scale));
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.width, w * scale);
+    ASSERT_EQ(d.height, h * scale);
+    int wrong = 0;
+    for (int y = 0; y < d.height; ++y)
+      for (int x = 0; x < d.width; ++x)
+        if (d.indices[y * d.width + x] != picture[(y / scale) * w + x / scale]) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(SixelImageTest, NoImageOfNothing) {
   std::vector<std::uint8_t> none;
   EXPECT_EQ(platform::SixelImage(none, 640, 480, 1), "");
