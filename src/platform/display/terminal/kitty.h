@@ -13,7 +13,9 @@ namespace platform {
 // `pixels` holds width x height palette indices; empty when it cannot be made.
 std::string KittyImage(std::span<const std::uint8_t> pixels, int width, int height, int scale);
 
-// An indexed PNG of the 16 palette colours: the bytes, or empty.
-std::string PalettePng(std::span<const std::uint8_t> pixels, int width, int height);
+// An indexed PNG, 4 bits a pixel, of the 16 palette colours, the picture
+// enlarged `scale` times: the bytes, or empty.
+std::string ScaledPalettePng(std::span<const std::uint8_t> pixels, int width, int height,
+                             int scale);
 
 }  // namespace platform
