@@ -1,7 +1,8 @@
 // The floor of the benchmark: the least a program doing zentavio's job must
 // do. It reads the same data file (two title lines, then free-format numbers
-// with comments) and writes a 640x480 16-colour indexed PNG with a dot per
-// value, with the same libpng settings as zentavio's screen image.
+// with comments) and the finished screen, 640x480 palette indices made once
+// from zentavio's own screen image, and writes that screen as the same PNG
+// with the same encoder settings.
 #include <png.h>
 
 #include <cstdint>
@@ -12,15 +13,19 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-bool ReadNumbers(const char* path, std::vector<double>& numbers) {
+bool ReadAll(const char* path, std::vector<char>& bytes) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return false;
-  std::vector<char> bytes;
   char buffer[65536];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
     bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(file);
+  return std::fclose(file) == 0;
+}
+
+bool ReadNumbers(const char* path, std::vector<double>& numbers) {
+  std::vector<char> bytes;
+  if (!ReadAll(path, bytes)) return false;
   std::size_t i = 0;
   for (int line = 0; line < 2; ++line) {
     while (i < bytes.size() && bytes[i] != '\n') ++i;
@@ -50,7 +55,7 @@ bool ReadNumbers(const char* path, std::vector<double>& numbers) {
   return numbers.size() >= 10;
 }
 
-bool WritePng(const char* path, const std::vector<std::uint8_t>& pixels) {
+bool WritePng(const char* path, const std::vector<char>& pixels) {
   std::FILE* file = std::fopen(path, "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -69,13 +74,14 @@ bool WritePng(const char* path, const std::vector<std::uint8_t>& pixels) {
     const png_byte lo = (i & 8) ? 85 : 0, hi = (i & 8) ? 255 : 170;
     palette[i] = {(i & 4) ? hi : lo, (i & 2) ? hi : lo, (i & 1) ? hi : lo};
   }
+  palette[6].green = 85;  // brown
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
   png_byte row[kWidth / 2];
   for (int y = 0; y < kHeight; ++y) {
+    const char* p = &pixels[y * kWidth];
     for (int x = 0; x < kWidth / 2; ++x)
-      row[x] =
-          static_cast<png_byte>(pixels[y * kWidth + 2 * x] << 4 | pixels[y * kWidth + 2 * x + 1]);
+      row[x] = static_cast<png_byte>((p[2 * x] & 15) << 4 | (p[2 * x + 1] & 15));
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
@@ -86,8 +92,8 @@ bool WritePng(const char* path, const std::vector<std::uint8_t>& pixels) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: floor DATAFILE IMAGE.png\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: floor DATAFILE SCREEN IMAGE.png\n");
     return 2;
   }
   std::vector<double> numbers;
@@ -95,15 +101,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "floor: cannot read %s\n", argv[1]);
     return 1;
   }
-  // A dot per value across the value range given by min and max.
-  const double min = numbers[6], max = numbers[7];
-  std::vector<std::uint8_t> pixels(kWidth * kHeight, 0);
-  const std::size_t count = numbers.size() - 10;
-  for (std::size_t i = 0; i < count; ++i) {
-    const double v = numbers[10 + i];
-    const int x = static_cast<int>((v - min) / (max - min) * (kWidth - 1));
-    const int y = kHeight - 1 - static_cast<int>(i * (kHeight - 1) / (count ? count : 1));
-    if (x >= 0 && x < kWidth) pixels[y * kWidth + x] = 6;
+  std::vector<char> pixels;
+  if (!ReadAll(argv[2], pixels) || pixels.size() != std::size_t{kWidth} * kHeight) {
+    std::fprintf(stderr, "floor: %s is no 640x480 screen\n", argv[2]);
+    return 1;
   }
-  return WritePng(argv[2], pixels) ? 0 : 1;
+  return WritePng(argv[3], pixels) ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // peak [-i INPUT] COMMAND ARGS...: runs the command with INPUT (a file) on
 // its standard input and its output thrown away, and prints the wall time in
-// microseconds and the peak resident memory in kilobytes of that run.
+// microseconds, the peak resident memory in kilobytes and the processor time
+// (user and system, as the kernel counted it for the child) in microseconds
+// of that run.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,9 +38,12 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 1;
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  std::printf("%lld %ld\n",
+  const auto micros = [](const timeval& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec;
+  };
+  std::printf("%lld %ld %lld\n",
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()),
-              usage.ru_maxrss);
+              usage.ru_maxrss, micros(usage.ru_utime) + micros(usage.ru_stime));
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }

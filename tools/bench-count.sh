@@ -9,7 +9,7 @@ build=${1:-$top/build}
 data=$top/examples/bench1001.dat
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zentavio bench_floor >/dev/null
+cmake --build "$build" -j "$(nproc)" --target zentavio bench_floor bench_unpack >/dev/null
 out=$build/bench-count
 rm -rf "$out"
 mkdir -p "$out"
@@ -26,7 +26,8 @@ count() {
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$out/$name.log"
 }
 z=$(count zentavio "$out/keys" "$build/src/zentavio/zentavio" "$data")
-f=$(count floor /dev/null "$build/bench/bench_floor" "$data" "$out/floor.png")
+"$build/bench/bench_unpack" "$out/screen.png" "$out/screen"
+f=$(count floor /dev/null "$build/bench/bench_floor" "$data" "$out/screen" "$out/floor.png")
 awk -v z="$z" -v f="$f" 'BEGIN {
   printf "zentavio: %.2f M instructions\nfloor:    %.2f M instructions\nratio:    %.2f\n", z / 1e6, f / 1e6, z / f
 }'
