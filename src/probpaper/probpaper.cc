@@ -92,14 +92,14 @@ constexpr char kCrLf[] = "\r\n";
 // rounding to nearest makes of them: the 200th part of 100 is then exactly
 // 0.5 % and lands on a 0.5 % paper's bottom edge instead of just below it,
 // and 100 - 0.1 % lies just past the table's top row.
-// p = (i / n) * 100 for the entry at sorted position i = 1 ... n.
+// p = (i / n) * 100 for the entry at sorted position i = 1 ... n, rounded
+// once: i * 100 is exact, so the quotient's is the only rounding, where
+// rounding i / n first puts a quarter of the percentages a step off.
 void SetPlottingPositions() {
   const int n = paper.count;
+  const Real count = floating::FloatInt(static_cast<std::int16_t>(n));
   for (int i = 1; i <= n; ++i) {
-    paper.values[i - 1].p = xreal::NearestProduct(
-        xreal::NearestQuotient(floating::FloatInt(static_cast<std::int16_t>(i)),
-                               floating::FloatInt(static_cast<std::int16_t>(n))),
-        100);
+    paper.values[i - 1].p = xreal::NearestQuotient(xreal::Ext(i) * 100, count);
   }
 }
 

@@ -160,6 +160,45 @@ TEST_F(FinishTest, TwoHundredAndOneValuesFallOffBothEnds) {
   EXPECT_GT(paper.values[199].p, 99.5);
 }
 
+// The percentage is the nearest double to i / n * 100, rounded once: the
+// bits where rounding the quotient first gives the next double.
+TEST_F(FinishTest, PercentagesAreRoundedOnce) {
+  const struct {
+    int n, i;
+    double p;
+  } cases[] = {
+      {3, 1, 0x1.0aaaaaaaaaaabp+5},  // 33.333333333333336, not ...29
+      {6, 5, 0x1.4d55555555555p+6},  // 83.333333333333329, not ...43
+      {7, 2, 0x1.c924924924925p+4},  // 28.571428571428573, not ...69
+      {71, 1, 0x1.689039b0ad120p+0}, {71, 70, 0x1.8a5dbf193d4bbp+6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.i) + " of " + std::to_string(c.n));
+    probpaper::ResetPaper();
+    DriverPaper();
+    std::vector<double> values;
+    for (int i = 1; i <= c.n; ++i) values.push_back(40 + 0.5 * i);
+    Draw(values);
+    EXPECT_EQ(paper.values[c.i - 1].p.Bits(), xreal::Real(c.p).Bits());
+  }
+}
+
+// minPercent the double just above 100 / 71: the smallest of 71 values lies
+// below it and gets no mark, the second largest lies on 100 - minPercent
+// and gets one.
+TEST_F(FinishTest, SeventyOneValuesOnAPaperFromOneSeventyFirst) {
+  std::vector<double> values;
+  for (int i = 1; i <= 71; ++i) values.push_back(40 + 0.5 * i);
+  DriverPaper(1.4084507042253522346442196067073382437229156494140625);
+  Draw(values);
+  ExpectConsoleAfterPaper(Listing(values, {{1, kTooSmall}}));
+  std::vector<std::pair<int, int>> marks;
+  for (int i = 2; i <= 70; ++i) marks.push_back({Ix(values[i - 1]), Iy(paper.values[i - 1].p)});
+  EXPECT_TRUE(OnlyMarksAt(marks));
+  EXPECT_FALSE(AnyIn(6, Ix(40.5) - 2, 420, Ix(40.5) + 2, 440));
+  EXPECT_TRUE(MarkAt(marks.back().first, marks.back().second));
+}
+
 TEST_F(FinishTest, EqualValuesStackAtOneColumn) {
   DriverPaper();
   Draw({60, 70, 60, 60, 60, 60});
