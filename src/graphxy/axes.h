@@ -35,8 +35,9 @@ inline bool Moves(Real step, Real from, Real to) {
 }
 
 // Whether a linear axis over that range would need more than kMostTicks
-// ticks (and so draws its first only). False for a step the axis itself
-// rejects with a run-time error.
+// ticks, or has a step too small to move its values on before the range's
+// end (and so draws its first tick only). False for a step of zero or
+// below, and for a step the axis itself rejects with a run-time error.
 bool XAxisTooDense(Real xMin, Real xMax, Real xStep);
 bool YAxisTooDense(Real yMin, Real yMax, Real yStep);
 

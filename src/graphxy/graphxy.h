@@ -18,11 +18,11 @@ constexpr std::uint8_t AxisNone = 2;
 
 constexpr int kTitleSize = 51;  // 50 bytes of text and a NUL
 
-// The most ticks a linear axis draws: some 150 to every pixel of a
-// 640-pixel screen, and still well below a second of drawing. An axis that
-// would need more draws its first tick only, like one whose step is zero
-// or below.
-constexpr int kMostTicks = 100000;
+// The most ticks a linear axis draws: about as many as a second of drawing
+// allows for the dearest ticks, a grid line and an eight-character label
+// each (0.7 s here). An axis that would need more draws its first tick
+// only, like one whose step is zero or below.
+constexpr int kMostTicks = 500000;
 
 // Tick factors of one decade on a logarithmic axis: factor[0 ... n].
 struct LogStepRow {

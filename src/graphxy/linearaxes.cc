@@ -106,18 +106,32 @@ void YTick(Real v, bool wholeStep) {
   axes::DrawLabel(x, y, label);
 }
 
+// How a pass over tick values ended.
+enum class PassEnd {
+  kLimit,    // past its limit
+  kStopped,  // by its tick
+  kNoStep,   // on a step of zero or below, or one that holds on the limit
+  kStuck,    // on a step too small to move the value short of the limit
+};
+
+// A step that does not move the value from v: a positive one that still had
+// ticks to go is stuck.
+PassEnd Held(Real step, bool shortOfLimit) {
+  return step > 0 && shortOfLimit ? PassEnd::kStuck : PassEnd::kNoStep;
+}
+
 // The passes of an X axis: tick(v) for each tick value in order, until it
 // returns false. Values accumulate by repeated steps, from 0 both ways when
 // the range starts below 0, else from xMin.
 template <class Tick>
-void XPasses(Real xMin, Real xMax, Real step, Tick tick) {
+PassEnd XPasses(Real xMin, Real xMax, Real step, Tick tick) {
   Real v;
   if (xMin < 0) {
     v = 0;
     while (v >= xMin) {
-      if (!tick(v)) return;
+      if (!tick(v)) return PassEnd::kStopped;
       const Real next = v - step;
-      if (!axes::Moves(step, v, next)) return;
+      if (!axes::Moves(step, v, next)) return Held(step, v != xMin);
       v = next;
     }
     v = 0;
@@ -125,37 +139,39 @@ void XPasses(Real xMin, Real xMax, Real step, Tick tick) {
     v = xMin;
   }
   while (v <= xMax) {
-    if (!tick(v)) return;
+    if (!tick(v)) return PassEnd::kStopped;
     const Real next = v + step;
-    if (!axes::Moves(step, v, next)) return;
+    if (!axes::Moves(step, v, next)) return Held(step, v != xMax);
     v = next;
   }
+  return PassEnd::kLimit;
 }
 
 // The Y passes go on multiples of the step counted from 0, the upper one
-// below yMax only. False when the upper pass was stopped, which leaves the
-// lower one out.
+// below yMax only; the lower one follows only an upper one that reached its
+// limit.
 template <class Tick>
-bool YUpperPass(Real yMin, Real yMax, Real step, Tick tick) {
+PassEnd YUpperPass(Real yMin, Real yMax, Real step, Tick tick) {
   Real v = 0;
   while (v < yMax) {
-    if (v >= yMin && !tick(v)) return false;
+    if (v >= yMin && !tick(v)) return PassEnd::kStopped;
     const Real next = v + step;
-    if (!axes::Moves(step, v, next)) return false;
+    if (!axes::Moves(step, v, next)) return Held(step, true);
     v = next;
   }
-  return true;
+  return PassEnd::kLimit;
 }
 
 template <class Tick>
-void YLowerPass(Real yMin, Real step, Tick tick) {
+PassEnd YLowerPass(Real yMin, Real step, Tick tick) {
   Real v = -step;
   while (v > yMin * 0.9999) {
-    if (!tick(v)) return;
+    if (!tick(v)) return PassEnd::kStopped;
     const Real next = v - step;
-    if (!axes::Moves(step, v, next)) return;
+    if (!axes::Moves(step, v, next)) return Held(step, true);
     v = next;
   }
+  return PassEnd::kLimit;
 }
 
 // Counts up to the first tick past the limit, so the count is cheap
@@ -163,8 +179,12 @@ void YLowerPass(Real yMin, Real step, Tick tick) {
 struct TickCounter {
   int count = 0;
   bool operator()(Real) { return ++count <= kMostTicks; }
-  bool TooMany() const { return count > kMostTicks; }
 };
+
+// Too many ticks, or a step that would never get to the limit.
+bool Dense(PassEnd end) {
+  return end == PassEnd::kStopped || end == PassEnd::kStuck;
+}
 
 bool XStepAccepted(Real step) {
   const Real whole = xreal::Trunc(step);
@@ -173,16 +193,14 @@ bool XStepAccepted(Real step) {
 
 bool XTooDense(Real xMin, Real xMax, Real step) {
   TickCounter counter;
-  XPasses(xMin, xMax, step, std::ref(counter));
-  return counter.TooMany();
+  return Dense(XPasses(xMin, xMax, step, std::ref(counter)));
 }
 
 bool YTooDense(Real yMin, Real yMax, Real step) {
   TickCounter counter;
-  if (YUpperPass(yMin, yMax, step, std::ref(counter)) && yMin < 0) {
-    YLowerPass(yMin, step, std::ref(counter));
-  }
-  return counter.TooMany();
+  PassEnd end = YUpperPass(yMin, yMax, step, std::ref(counter));
+  if (end == PassEnd::kLimit && yMin < 0) end = YLowerPass(yMin, step, std::ref(counter));
+  return Dense(end);
 }
 
 }  // namespace
@@ -206,7 +224,8 @@ void LinearXAxis(const XAxisFrame& frame, bool gridLines) {
   const Real step = frame.xStep;
   const XTicks ticks{frame, gridLines, step - xreal::Trunc(step) < 0.001, RoundInt(frame.bottom)};
 
-  // Ticks too dense to tell apart would only cost time: the first alone.
+  // Ticks too dense to draw in time, or a step that would never get to the
+  // limit: the first alone.
   const bool dense = XTooDense(frame.xMin, frame.xMax, step);
   XPasses(frame.xMin, frame.xMax, step, [&](Real v) {
     ticks.Tick(v);
@@ -226,7 +245,7 @@ void LinearYAxis() {
     YTick(v, wholeStep);
     return !dense;
   };
-  const bool upperDone = YUpperPass(g.yMin, g.yMax, step, tick);
+  const bool upperDone = YUpperPass(g.yMin, g.yMax, step, tick) == PassEnd::kLimit;
   if (g.yMin < 0) {
     mygrapha::ClampedLine(kAxisColour, g.left, g.yOffset, g.right, g.yOffset);
     if (upperDone) YLowerPass(g.yMin, step, tick);

@@ -238,18 +238,18 @@ struct DenseCase {
   bool allDrawn;  // else the first tick only
 };
 
-TEST_F(LinearAxesTest, AxesOfMoreThan100000TicksDrawTheFirstOnly) {
+TEST_F(LinearAxesTest, AxesOfMoreThanTheMostTicksDrawTheFirstOnly) {
+  static_assert(graphxy::kMostTicks == 500000, "the ranges below count to the bound");
   // Step 0.25 throughout; the tick at 0 of an X range from below 0 counts
-  // in both passes.
+  // in both passes. Drawn whole only where both passes run: a tick costs
+  // as much on either.
   const DenseCase cases[] = {
-      {"X 0 ... 24999.75: 100000 ticks", 0, 24999.75, 0, 100, true},
-      {"X 0 ... 25000: 100001 ticks", 0, 25000, 0, 100, false},
-      {"X -12500 ... 12499.5: 50001 + 49999 ticks", -12500, 12499.5, 0, 100, true},
-      {"X -12500 ... 12499.75: 50001 + 50000 ticks", -12500, 12499.75, 0, 100, false},
-      {"Y 0 ... 25000: 100000 ticks below the top", 0, 100, 0, 25000, true},
-      {"Y 0 ... 25000.1: 100001 ticks", 0, 100, 0, 25000.1, false},
-      {"Y -24999.9 ... 2.75: 11 + 99989 ticks", 0, 100, -24999.9, 2.75, true},
-      {"Y -24999.9 ... 3: 12 + 99989 ticks", 0, 100, -24999.9, 3, false},
+      {"X 0 ... 125000: 500001 ticks", 0, 125000, 0, 100, false},
+      {"X -62500 ... 62499.5: 250001 + 249999 ticks", -62500, 62499.5, 0, 100, true},
+      {"X -62500 ... 62499.75: 250001 + 250000 ticks", -62500, 62499.75, 0, 100, false},
+      {"Y 0 ... 125000.1: 500001 ticks", 0, 100, 0, 125000.1, false},
+      {"Y -125010 ... 2.75: 11 + 499989 ticks", 0, 100, -125010, 2.75, true},
+      {"Y -125010 ... 3: 12 + 499989 ticks", 0, 100, -125010, 3, false},
   };
   for (const DenseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,25 +312,31 @@ TEST_F(LinearAxesTest, HugeRangesEndAtOnce) {
 TEST_F(LinearAxesTest, TheBoundAsTheLoaderAsksForIt) {
   using graphxy::axes::XAxisTooDense;
   using graphxy::axes::YAxisTooDense;
-  EXPECT_FALSE(XAxisTooDense(0, 99999, 1));
-  EXPECT_TRUE(XAxisTooDense(0, 100000, 1));
-  EXPECT_FALSE(YAxisTooDense(0, 100000, 1));
-  EXPECT_TRUE(YAxisTooDense(0, 100000.5, 1));
-  EXPECT_TRUE(YAxisTooDense(-100010, 2, 1));
+  EXPECT_FALSE(XAxisTooDense(0, 499999, 1));
+  EXPECT_TRUE(XAxisTooDense(0, 500000, 1));
+  EXPECT_FALSE(XAxisTooDense(-250000, 249998, 1));
+  EXPECT_TRUE(XAxisTooDense(-250000, 249999, 1));
+  EXPECT_FALSE(YAxisTooDense(0, 500000, 1));
+  EXPECT_TRUE(YAxisTooDense(0, 500000.5, 1));
+  EXPECT_TRUE(YAxisTooDense(-500060, 2, 1));
   // The count axis: 0.005 up to 6 x 1.001, 1202 ticks, all drawn.
   EXPECT_FALSE(YAxisTooDense(0, 6 * 1.001, 0.005));
   EXPECT_TRUE(YAxisTooDense(0, 12345678901 * 1.001, 6.8));
   EXPECT_TRUE(XAxisTooDense(-1e308, 1e308, 32767));
   EXPECT_TRUE(YAxisTooDense(-1e308, 1e308, 32767));
-  // Steps the axis stops on, or that never move the value, are not dense.
+  // Steps the axis stops on are not dense; a step too small to move the
+  // value is, short of the range's end.
   EXPECT_FALSE(XAxisTooDense(0, 1e308, 0));
   EXPECT_FALSE(YAxisTooDense(0, 1e308, -1));
-  EXPECT_FALSE(XAxisTooDense(30000, 30001, 1e-12));
+  EXPECT_TRUE(XAxisTooDense(30000, 30001, 1e-12));
+  EXPECT_TRUE(XAxisTooDense(9007199254740992, 9007199254741992, 0.5));
+  EXPECT_FALSE(XAxisTooDense(9007199254740992, 9007199254740992, 0.5));
+  EXPECT_FALSE(XAxisTooDense(9007199254740990, 9007199254740992, 1));  // holds on the end
   // Steps the axis rejects with its range error: no arithmetic, no trap.
   EXPECT_FALSE(XAxisTooDense(1.7e308, 1.79e308, 1e308));
   EXPECT_FALSE(YAxisTooDense(0, 1.79e308, 1e308));
   EXPECT_FALSE(YAxisTooDense(0, 1e6, 32767.5));
-  EXPECT_TRUE(YAxisTooDense(0, 1e10, 32767.4));
+  EXPECT_TRUE(YAxisTooDense(0, 1e11, 32767.4));
 }
 
 using LinearAxesDeathTest = LinearAxesTest;

@@ -460,9 +460,10 @@ TEST_F(LoaderTest, EachOfTheFourBoundsRejectsAValueBeyondIt) {
 }
 
 TEST_F(LoaderTest, StepsThatWouldNeedTooManyTicks) {
-  // More than 100000 ticks on an axis: it shows its first only, and the
-  // standard error names the step; no key is waited for. The histogram's
-  // count axis runs to hn_max x 1.001.
+  // More than 500000 ticks on an axis, or a step too small to move the
+  // values on: it shows its first only, and the standard error names the
+  // step; no key is waited for. The histogram's count axis runs to hn_max x
+  // 1.001.
   const std::string values = "42 50 62\r\n";
   const std::string echoes = Echo("  4.200E+1") + Echo("  5.000E+1") + Echo("  6.200E+1");
   const auto dense = [](const std::string& step) {
@@ -472,13 +473,15 @@ TEST_F(LoaderTest, StepsThatWouldNeedTooManyTicks) {
     const char* name;
     std::string file, console, err;
   } cases[] = {
-      {"100000 ticks on each axis", "T\r\nX\r\n0 99999 1 1 99900 1 40 100039 1 0.5\r\n" + values,
+      {"500000 ticks on each axis", "T\r\nX\r\n0 499999 1 1 499500 1 40 500039 1 0.5\r\n" + values,
        echoes + "eof 1 !! ", ""},
+      {"div 0.001 over 0 ... 100: 100001 ticks",
+       "T\r\nX\r\n40 90 5 1 6 1 0 100 0.001 0.5\r\n" + values, echoes + "eof 1 !! ", ""},
       {"hndiv 0.005 over 0 ... 6: 1201 ticks",
        "T\r\nX\r\n40 90 5 1 6 0.005 40 90 5 0.5\r\n" + values, echoes + "eof 1 !! ", ""},
-      {"hdiv", "T\r\nX\r\n0 100000 1 1 6 1 40 90 5 0.5\r\n" + values, echoes + "eof 1 !! ",
+      {"hdiv", "T\r\nX\r\n0 500000 1 1 6 1 40 90 5 0.5\r\n" + values, echoes + "eof 1 !! ",
        dense("hdiv=1")},
-      {"hndiv at 100001 ticks", "T\r\nX\r\n40 90 5 1 100000 1 40 90 5 0.5\r\n" + values,
+      {"hndiv at 500501 ticks", "T\r\nX\r\n40 90 5 1 500000 1 40 90 5 0.5\r\n" + values,
        echoes + "eof 1 !! ", dense("hndiv=1")},
       {"hndiv far too fine", "T\r\nX\r\n40 90 5 1 12345678901. 6.8 40 90 5 0.5\r\n" + values,
        echoes + "eof 1 !! ", dense("hndiv=6.8")},
@@ -487,9 +490,15 @@ TEST_F(LoaderTest, StepsThatWouldNeedTooManyTicks) {
       {"zero steps: one tick, but not for too many",
        "T\r\nX\r\n40 90 0 1 6 0 40 90 .0 0.5\r\n" + values, echoes + "eof 1 !! ", ""},
       {"all three in parameter order",
-       "T\r\nX\r\n0 200000 0.5 1 200000 0.25 0 10000 0.01 2.5\r\n" + values,
+       "T\r\nX\r\n0 200000 0.25 1 200000 0.25 0 10000 0.01 2.5\r\n" + values,
        Message("最少確率が大きすぎる") + echoes + "eof 1 !! ",
-       dense("hdiv=0.5") + dense("hndiv=0.25") + dense("div=0.01")},
+       dense("hdiv=0.25") + dense("hndiv=0.25") + dense("div=0.01")},
+      {"hdiv too small to move the values on",
+       "T\r\nX\r\n9007199254740992 9007199254741992 0.5 1 6 1 "
+       "9007199254740992 9007199254741992 100 0.5\r\n"
+       "9007199254741000 9007199254741100 9007199254741200\r\n",
+       Echo(" 9.007E+15") + Echo(" 9.007E+15") + Echo(" 9.007E+15") + "eof 1 !! ",
+       dense("hdiv=0.5")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
