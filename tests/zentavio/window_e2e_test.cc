@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,13 +127,18 @@ class Child {
   std::optional<int> Ended() {
     if (!status_ && pid_ > 0) {
       int raw = 0;
-      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+      struct rusage usage {};
+      if (wait4(pid_, &raw, WNOHANG, &usage) == pid_) {
         status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        peakKilobytes_ = usage.ru_maxrss;
         pid_ = -1;
       }
     }
     return status_;
   }
+
+  // Its peak resident memory, once it has ended.
+  long PeakKilobytes() const { return peakKilobytes_; }
 
   std::optional<int> WaitEnd(Clock::duration patience) {
     const auto deadline = Clock::now() + patience;
@@ -153,6 +159,7 @@ class Child {
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  long peakKilobytes_ = 0;
 };
 
 // "" when the window's picture is the screen at the scale through the
@@ -458,6 +465,11 @@ TEST_P(WindowHardcopyTest, WindowShowsTheScreenHPrintsItAnotherKeyEnds) {
   ASSERT_TRUE(status) << c.endKey << " did not end the run" << Diagnosis();
   EXPECT_EQ(*status, 0) << Diagnosis();
   EXPECT_EQ(testsupport::ReadFile(err_), "");
+
+#ifndef __SANITIZE_ADDRESS__  // its shadow memory is no part of the window's
+  // The window draws on SDL's framebuffer in shared memory, without OpenGL.
+  EXPECT_LT(program_.PeakKilobytes(), 32 * 1024) << "peak memory in KB";
+#endif
 
   const std::string out = testsupport::ReadFile(out_);
   EXPECT_TRUE(ListingDone(out, c.lastLine)) << "the console does not end with the listing";

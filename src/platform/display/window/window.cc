@@ -266,14 +266,20 @@ bool Create() {
   }
   const int scale = Scale();
   Sdl()->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // Hidden and untitled until the renderer is there: SDL replaces the window
-  // by another when the renderer wants OpenGL, and only the second is shown.
+  // SDL's own renderer on the window's framebuffer in shared memory: a
+  // 640x480 picture scaled by a whole factor needs no OpenGL, whose drivers
+  // would take some 90 MB and a tenth of a second to load.
+  Sdl()->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Hidden and untitled until the renderer is there.
   win.window = Sdl()->CreateWindow(nullptr, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kScreenWidth * scale, kScreenHeight * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!win.window) return false;
-  win.renderer = Sdl()->CreateRenderer(win.window, -1, 0);
-  if (!win.renderer) win.renderer = Sdl()->CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  win.renderer = Sdl()->CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  // Where the video driver has no framebuffer of its own (SDL's Wayland),
+  // the accelerated renderer; SDL may then replace the window by another,
+  // and only the second is shown.
+  if (!win.renderer) win.renderer = Sdl()->CreateRenderer(win.window, -1, 0);
   if (!win.renderer) return false;
   // Letterboxed when the window is resized to another shape.
   Sdl()->RenderSetLogicalSize(win.renderer, kScreenWidth, kScreenHeight);
