@@ -10,7 +10,8 @@
 # PEER_RUNS runs each (5 by default); a peer that is not installed is
 # skipped with a line saying so.
 # Exits 1 when zentavio takes more than 1.5 times the floor, 16 MB or more,
-# or less than 10 times as fast as gnuplot.
+# or less than 10 times as fast as gnuplot. ZENTAVIO=PROGRAM times another
+# build of zentavio (an installed package's) against the same floor.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -20,7 +21,7 @@ data=$top/examples/bench1001.dat
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target zentavio bench_floor bench_unpack bench_peak >/dev/null
-zentavio=$build/src/zentavio/zentavio
+zentavio=${ZENTAVIO:-$build/src/zentavio/zentavio}
 floor=$build/bench/bench_floor
 peak=$build/bench/bench_peak
 
