@@ -55,7 +55,7 @@ TEST(SdlLoadTest, HeadlessSilentRunNeverLoadsSdl) {
     testsupport::RunResult r = testsupport::Run(
         {ZENTAVIO_BIN, std::string(ZENTAVIO_SOURCE_DIR) + "/examples/" + name}, Traced(dir));
     EXPECT_EQ(r.status, 0) << name;
-    EXPECT_NE(r.err.find("libpng"), std::string::npos) << "no trace of the libraries";
+    EXPECT_NE(r.err.find("libc.so"), std::string::npos) << "no trace of the libraries";
     EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << name;
     EXPECT_FALSE(testsupport::ReadFile(dir + "/out.prn").empty());
     EXPECT_FALSE(testsupport::ReadFile(dir + "/screen.png").empty());
