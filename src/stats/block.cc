@@ -19,6 +19,11 @@ std::string TestLine(const char* name, double statistic, double p) {
   return name + realconv::RealText(statistic, 4, 9) + realconv::RealText(p, 2, 7);
 }
 
+// Only the p-value, where the rows are few.
+std::string ShortTestLine(const char* name, double p) {
+  return name + std::string(kPLabel) + realconv::RealText(p, 2, 7);
+}
+
 // A label and its number (and a unit), right-aligned to the block's width.
 std::string Row(const std::string& label, double value, int digits = 5,
                 const std::string& unit = "") {
@@ -39,6 +44,8 @@ bool CellsBlank(int row, int column, int columns) {
   return Blank(column * kCellWidth, row * kCellHeight, (column + columns) * kCellWidth,
                (row + 1) * kCellHeight);
 }
+
+constexpr const char* kCountPart = "the count";
 
 std::vector<std::string> Joined(const std::vector<BlockPart>& parts) {
   std::vector<std::string> lines;
@@ -62,15 +69,21 @@ std::vector<BlockPart> BlockParts(const Summary& s) {
   const bool limits = s.limits.lower || s.limits.upper;
   const int capabilityRank = 1, shift = limits ? 1 : 0;
   std::vector<BlockPart> parts;
-  BlockPart basics{"the count, mean and sd", {kCountLabel + realconv::IntText(s.n, 10)}, 0};
+  // The count is also the listing's last index: the first to go.
+  parts.push_back({kCountPart, {kCountLabel + realconv::IntText(s.n, 10)}, 9, {}});
+  BlockPart basics{"the mean and sd", {}, 0, {}};
   if (s.mean) basics.lines.push_back(Row(kMeanLabel, *s.mean));
   if (s.sd) basics.lines.push_back(Row(kSdLabel, *s.sd));
-  parts.push_back(basics);
-  BlockPart verdict{"the verdict", {}, 1 + shift};
+  if (!basics.lines.empty()) parts.push_back(basics);
+  BlockPart verdict{"the verdict", {}, 1 + shift, {}};
   switch (WhyNoTest(s)) {
     case NoTest::kNone: {
-      BlockPart tests{"the tests", {kTestHeader, TestLine("AD", *s.ad, *s.adP)}, 2 + shift};
-      if (s.sw) tests.lines.push_back(TestLine("SW", *s.sw, *s.swP));
+      BlockPart tests{"the tests", {kTestHeader, TestLine("AD", *s.ad, *s.adP)}, 2 + shift, {}};
+      tests.compact = {ShortTestLine("AD", *s.adP)};
+      if (s.sw) {
+        tests.lines.push_back(TestLine("SW", *s.sw, *s.swP));
+        tests.compact.push_back(ShortTestLine("SW", *s.swP));
+      }
       parts.push_back(tests);
       const bool normal = VerdictOf(s) == Verdict::kNormal;
       verdict.lines = {kVerdictHead, normal ? std::string(kVerdictNormal)
@@ -79,10 +92,10 @@ std::vector<BlockPart> BlockParts(const Summary& s) {
       break;
     }
     case NoTest::kTooFew:
-      parts.push_back({"the tests", {kNoTest, kTooFew}, 2 + shift});
+      parts.push_back({"the tests", {kNoTest, kTooFew}, 2 + shift, {}});
       break;
     case NoTest::kAllEqual:
-      parts.push_back({"the tests", {kNoTest, kAllEqual}, 2 + shift});
+      parts.push_back({"the tests", {kNoTest, kAllEqual}, 2 + shift, {}});
       break;
   }
   if (s.grubbsMax) {
@@ -91,11 +104,12 @@ std::vector<BlockPart> BlockParts(const Summary& s) {
                      {suspect ? kOutlier + realconv::RealText(suspect->value, 4, 9) +
                                     (suspect->p < 0.01 ? " 1%" : " 5%")
                               : std::string(kNoOutlier)},
-                     3 + shift});
+                     3 + shift,
+                     {}});
   }
   if (limits) {
-    BlockPart capability{"the capability", {}, capabilityRank};
-    BlockPart outside{"the share outside the limits", {}, 5};
+    BlockPart capability{"the capability", {}, capabilityRank, {}};
+    BlockPart outside{"the share outside the limits", {}, 5, {}};
     if (s.outExpected) {
       if (s.cp) capability.lines.push_back(Row("Cp", *s.cp));
       capability.lines.push_back(Row("Cpk", *s.cpk));
@@ -168,44 +182,62 @@ std::string Cause(const ListingRows& listing, int wanted) {
 
 bool WriteBlock(const Summary& summary, std::string& problem) {
   problem.clear();
-  const std::vector<BlockPart> parts = BlockParts(summary);
+  std::vector<BlockPart> parts = BlockParts(summary);
+  // The count heads the listing, in the row above it, when that is clear.
+  bool shown = false;
+  const std::string& count = parts.front().lines.front();
+  if (CellsBlank(kHeadingRow, 0, static_cast<int>(count.size()))) {
+    ibmscree::GotoXY(0, kHeadingRow);
+    platform::ConsoleWrite(count);
+    parts.erase(parts.begin());
+    shown = true;
+  }
   std::vector<std::size_t> byRank(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) byRank[i] = i;
   std::stable_sort(byRank.begin(), byRank.end(),
                    [&](std::size_t a, std::size_t b) { return parts[a].rank < parts[b].rank; });
-  std::vector<bool> taken(parts.size(), false);
+  // Each part: left out, whole, or in its short form.
+  enum class Form { kOut, kWhole, kShort };
+  std::vector<Form> form(parts.size(), Form::kOut);
   auto chosen = [&] {
-    std::vector<BlockPart> shown;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      if (taken[i]) shown.push_back(parts[i]);
-    return Joined(shown);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const std::vector<std::string>& take =
+          form[i] == Form::kWhole ? parts[i].lines : parts[i].compact;
+      if (form[i] != Form::kOut) lines.insert(lines.end(), take.begin(), take.end());
+    }
+    return lines;
   };
   std::string leftOut;
   int wanted = 0, row = -1;
   for (std::size_t i : byRank) {
     wanted += static_cast<int>(parts[i].lines.size());
-    taken[i] = true;
-    const int at = FreeBlockRow(chosen());
-    if (at >= 0) {
-      row = at;
-    } else {
-      taken[i] = false;
-      leftOut += (leftOut.empty() ? "" : ", ") + std::string(parts[i].name);
+    for (Form f : {Form::kWhole, Form::kShort}) {
+      if (f == Form::kShort && parts[i].compact.empty()) break;
+      form[i] = f;
+      const int at = FreeBlockRow(chosen());
+      if (at >= 0) {
+        row = at;
+        break;
+      }
+      form[i] = Form::kOut;
     }
+    if (form[i] == Form::kOut)
+      leftOut += (leftOut.empty() ? "" : ", ") + std::string(parts[i].name);
   }
   const std::vector<std::string> lines = chosen();
   if (!leftOut.empty()) {
     const std::string cause = Cause(ListingLayout(summary.n), wanted);
-    problem = lines.empty() ? "no room on the console for the statistics block: " + cause
-                            : "the statistics block leaves out " + leftOut + ": " + cause;
+    problem = lines.empty() && !shown ? "no room on the console for the statistics block: " + cause
+                                      : "the statistics block leaves out " + leftOut + ": " + cause;
   }
-  if (lines.empty()) return false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ibmscree::GotoXY(0, static_cast<std::uint16_t>(row + i));
     platform::ConsoleWrite(lines[i]);
   }
-  ibmscree::GotoXY(0, 0);
-  return true;
+  shown = shown || !lines.empty();
+  if (shown) ibmscree::GotoXY(0, 0);
+  return shown;
 }
 
 void MarkListing(int n, int index) {

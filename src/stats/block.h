@@ -9,15 +9,17 @@
 
 namespace stats {
 
+constexpr int kHeadingRow = 3;  // above the listing: the count
 constexpr int kListingFirstRow = 4;
 constexpr int kBlockColumns = 18;  // x below 144: clear of labels of up to 6 characters
 
 // The block in parts, in the order they show; a part shows whole or not at
 // all, and where the rows do not hold them all the more wanted go first.
 struct BlockPart {
-  const char* name;                // for the warning when it is left out
-  std::vector<std::string> lines;  // Shift-JIS, one column a byte
-  int rank = 0;                    // 0 most wanted
+  const char* name;                  // for the warning when it is left out
+  std::vector<std::string> lines;    // Shift-JIS, one column a byte
+  int rank = 0;                      // 0 most wanted
+  std::vector<std::string> compact;  // fewer lines in its place, or none
 };
 std::vector<BlockPart> BlockParts(const Summary& summary);
 // Every part's lines, in order.
@@ -36,8 +38,9 @@ struct ListingRows {
 };
 ListingRows ListingLayout(int n);  // n values listed
 
-// Writes the parts that fit (by rank, skipping one that does not), each
-// line placed by the cursor, and leaves the cursor at the top left as the
+// Writes the count in the row above the listing when it is clear, then the
+// parts that fit under the listing (by rank, skipping one that does not fit
+// whole or short), each line placed by the cursor, and leaves the cursor at the top left as the
 // listing does. `problem` says what was left out and why, or is empty.
 bool WriteBlock(const Summary& summary, std::string& problem);
 

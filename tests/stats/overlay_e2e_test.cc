@@ -147,8 +147,9 @@ TEST_F(StatsRunTest, OverlayStaysInsideTheFramesAndChangesNothingElse) {
         } else if (now == kBand || now == kLimit) {
           EXPECT_TRUE(inPaper) << x << "," << y;
         } else if (was != now) {
-          // Only the block's cells under the listing at the left may differ.
-          EXPECT_TRUE(y >= 4 * 16 && x < 18 * 8) << x << "," << y;
+          // Only the block's cells at the left, from the row above the
+          // listing (the count) down, may differ.
+          EXPECT_TRUE(y >= 3 * 16 && x < 18 * 8) << x << "," << y;
         }
       }
     }
@@ -165,15 +166,16 @@ TEST_F(StatsRunTest, BlockOfNumbersUnderTheListing) {
   const Outcome plain = RunOn(kFitData, {});
   // AD 0.43755 (p from 0.54257: 0.16362), SW 0.82083 (p 0.11851), as R.
   // Grubbs: G 1 for both extremes, p 0.818: no outlier.
-  const std::string block = "\x1B[10;1f" + Sjis("データ数") + "         5" +  //
-                            "\x1B[11;1f" + Sjis("平均") + "     1.0000E+2" +  //
-                            "\x1B[12;1f" + Sjis("標準偏差") + " 1.0000E+1" +  //
-                            "\x1B[13;1f" + Sjis("   統計量   p値") +          //
-                            "\x1B[14;1fAD 4.376E-1 1.6E-1" +                  //
-                            "\x1B[15;1fSW 8.208E-1 1.2E-1" +                  //
-                            "\x1B[16;1f" + Sjis("α=5%で正規分布と") +         //
-                            "\x1B[17;1f" + Sjis("見て矛盾しない") +           //
-                            "\x1B[18;1f" + Sjis("外れ値なし") + "\x1B[1;1f";
+  // The count above the listing, the rest right under it.
+  const std::string block = "\x1B[4;1f" + Sjis("データ数") + "         5" +   //
+                            "\x1B[10;1f" + Sjis("平均") + "     1.0000E+2" +  //
+                            "\x1B[11;1f" + Sjis("標準偏差") + " 1.0000E+1" +  //
+                            "\x1B[12;1f" + Sjis("   統計量   p値") +          //
+                            "\x1B[13;1fAD 4.376E-1 1.6E-1" +                  //
+                            "\x1B[14;1fSW 8.208E-1 1.2E-1" +                  //
+                            "\x1B[15;1f" + Sjis("α=5%で正規分布と") +         //
+                            "\x1B[16;1f" + Sjis("見て矛盾しない") +           //
+                            "\x1B[17;1f" + Sjis("外れ値なし") + "\x1B[1;1f";
   EXPECT_EQ(o.run.out, plain.run.out + block);
 }
 
@@ -183,13 +185,13 @@ TEST_F(StatsRunTest, BlockSaysWhenNoTestIsPossible) {
   };
   const std::string head = "' t\r\n' x\r\n40,90,5,1, 6,1\r\n40,90,5, 0.5\r\n";
   const Case cases[] = {
-      {"42 50", "\x1B[7;1f" + Sjis("データ数") + "         2" + "\x1B[8;1f" + Sjis("平均") +
-                    "     4.6000E+1" + "\x1B[9;1f" + Sjis("標準偏差") + " 5.6569E+0" +
-                    "\x1B[10;1f" + Sjis("検定できない:") + "\x1B[11;1f" +
-                    Sjis("データ数が足りない") + "\x1B[1;1f"},
-      {"50 50 50", "\x1B[8;1f" + Sjis("データ数") + "         3" + "\x1B[9;1f" + Sjis("平均") +
-                       "     5.0000E+1" + "\x1B[10;1f" + Sjis("標準偏差") + " 0.0000E+0" +
-                       "\x1B[11;1f" + Sjis("検定できない:") + "\x1B[12;1f" +
+      {"42 50", "\x1B[4;1f" + Sjis("データ数") + "         2" + "\x1B[7;1f" + Sjis("平均") +
+                    "     4.6000E+1" + "\x1B[8;1f" + Sjis("標準偏差") + " 5.6569E+0" + "\x1B[9;1f" +
+                    Sjis("検定できない:") + "\x1B[10;1f" + Sjis("データ数が足りない") +
+                    "\x1B[1;1f"},
+      {"50 50 50", "\x1B[4;1f" + Sjis("データ数") + "         3" + "\x1B[8;1f" + Sjis("平均") +
+                       "     5.0000E+1" + "\x1B[9;1f" + Sjis("標準偏差") + " 0.0000E+0" +
+                       "\x1B[10;1f" + Sjis("検定できない:") + "\x1B[11;1f" +
                        Sjis(" 全データが同じ値") + "\x1B[1;1f"},
   };
   for (const Case& c : cases) {
@@ -203,15 +205,17 @@ TEST_F(StatsRunTest, BlockSaysWhenNoTestIsPossible) {
   }
 }
 
-TEST_F(StatsRunTest, NoRoomUnderTheListingGivesAWarningAndNoBlock) {
-  // 1001 values: the listing's messages fill the console to its last row.
+TEST_F(StatsRunTest, NoRoomUnderTheListingGivesAWarningAndOnlyTheCount) {
+  // 1001 values: the listing's messages fill the console to its last row;
+  // the count still heads it.
   const Outcome plain = RunOn(Example("bench1001.dat"), {});
   const Outcome o = RunOn(Example("bench1001.dat"), {{"ZENTAVIO_STATS", "on"}});
   EXPECT_EQ(o.run.status, 0);
-  EXPECT_EQ(o.run.out, plain.run.out);
+  EXPECT_EQ(o.run.out, plain.run.out + "\x1B[4;1f" + Sjis("データ数") + "      1001\x1B[1;1f");
   EXPECT_EQ(o.run.err,
-            "zentavio: warning: no room on the console for the statistics block: the listing "
-            "reaches the console's last row (ZENTAVIO_REPORT=FILE writes them)\n");
+            "zentavio: warning: the statistics block leaves out the mean and sd, the verdict, the "
+            "tests, the outlier test: the listing reaches the console's last row "
+            "(ZENTAVIO_REPORT=FILE writes them)\n");
   EXPECT_GT(o.screen.Count(kFit, 0, 0, 639, 479), 300);
 }
 
@@ -366,6 +370,7 @@ TEST_F(StatsRunTest, BlockShowsBesideLongLabelsAndAListingThatReachesRow24) {
     EXPECT_EQ(o.run.err.find("no room"), std::string::npos) << c.name << ": " << o.run.err;
     const std::string shown = o.run.out.substr(plain.run.out.size());
     EXPECT_NE(shown.find(Sjis("平均")), std::string::npos) << c.name;
+    EXPECT_NE(shown.find(Sjis("α=5%で正規分布と")), std::string::npos) << c.name;
     // What it leaves out it names, with the listing's rows as the cause.
     if (o.run.err.find("leaves out") != std::string::npos) {
       EXPECT_NE(o.run.err.find("the listing leaves"), std::string::npos) << c.name << o.run.err;
