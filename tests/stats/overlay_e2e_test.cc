@@ -290,6 +290,12 @@ TEST_F(StatsRunTest, SettingsNotUnderstoodOrNotWritableGiveOneWarning) {
   EXPECT_EQ(yes.run.err,
             "zentavio: warning: ZENTAVIO_STATS=yes is not understood (only \"on\" is): "
             "drawing without statistics\n");
+  const Outcome band = RunOn(kFitData, {{"ZENTAVIO_STATS", "on"}, {"ZENTAVIO_BAND", "no"}});
+  const Outcome banded = RunOn(kFitData, {{"ZENTAVIO_STATS", "on"}});
+  EXPECT_EQ(band.run.err,
+            "zentavio: warning: ZENTAVIO_BAND=no is not understood (\"on\" or \"off\"): the band "
+            "is drawn\n");
+  EXPECT_EQ(band.screen.pixels, banded.screen.pixels);
 
   const std::string nowhere = dir + "/no/such/dir/r.tsv";
   const Outcome lost = RunOn(kFitData, {{"ZENTAVIO_REPORT", nowhere}});
