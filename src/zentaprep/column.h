@@ -1,33 +1,42 @@
-// The values of one column: found by number, by header name or as the
-// first column that holds numbers.
+// The values of one column, read row by row: the header found where the
+// table starts, units and missing values told apart from the numbers, the
+// column found by number, by header name or as the first that holds
+// measurements (not a row counter).
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "zentaprep/number.h"
 #include "zentaprep/table.h"
 
 namespace zentaprep {
 
 constexpr int kMostValues = 1001;
-constexpr std::size_t kLongestNumber = 55;  // characters the data file takes
 
-struct Column {
-  int number = 0;    // from 1
-  std::string name;  // its header, or empty when there is no header row
-  std::vector<double> values;
-  std::vector<const Row*> rows;    // the row of each value
-  std::vector<std::string> texts;  // each value as written
+struct ColumnOptions {
+  std::string wanted;            // a number from 1, a header name, or empty
+  std::optional<int> headerRow;  // the header's row; 0: none
+  std::optional<Exact> offset;   // added to every value
 };
 
-// A number as a cell may hold it: an optional sign, digits with a point,
-// an exponent. Nothing for any other text.
-std::optional<double> ParseNumber(std::string_view cell);
+struct Column {
+  int number = 0;                   // from 1
+  std::string name;                 // its header, or empty when there is no header row
+  std::string unit;                 // from a units row or after the numbers
+  bool picked = false;              // chosen without --column, among several
+  std::vector<Exact> values;        // as the data file will hold them (offset added)
+  std::vector<std::string> places;  // of each value
+  std::vector<std::string> texts;   // each as written
+  int missing = 0;
+  std::vector<std::string> notes;  // what was skipped or passed over, a line each
+};
 
-// The values of the column `wanted` names (a number from 1, or a header),
-// the first column holding numbers when it is empty. Throws InputError.
-Column PickColumn(const std::vector<Row>& rows, const std::string& wanted);
+// Throws InputError.
+Column ReadColumn(RowSource& rows, const ColumnOptions& options);
+
+// The plain decimal of an option's number; nothing when it is none.
+std::optional<Exact> OptionNumber(const std::string& text);
 
 }  // namespace zentaprep

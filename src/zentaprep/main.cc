@@ -1,4 +1,4 @@
-// zentaprep [--title TEXT] [--x-title TEXT] [--column N|NAME] [--output FILE] [FILE|-]
+// zentaprep [OPTIONS] [FILE|-]: see zentaprep --help
 #include <signal.h>
 
 #include <cstdio>
@@ -19,5 +19,8 @@ void OnSignal(int signal) {
 
 int main(int argc, char* argv[]) {
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, OnSignal);
+  // Past the file size limit a write fails (EFBIG) and the temporary file
+  // goes, rather than the run being killed with it left behind.
+  signal(SIGXFSZ, SIG_IGN);
   return zentaprep::Run(std::vector<std::string>(argv + 1, argv + argc), stdin, stdout, stderr);
 }

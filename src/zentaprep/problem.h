@@ -1,4 +1,5 @@
-// What stops zentaprep: told in one line, naming the row and its text.
+// What stops zentaprep: told in one line, naming the place (a row, or a
+// workbook's cell such as Sheet1!B7) and its text.
 #pragma once
 
 #include <string>
@@ -6,9 +7,13 @@
 namespace zentaprep {
 
 struct InputError {
-  int row = 0;       // 0: no row in particular
-  std::string text;  // the text of that row or cell, UTF-8
+  std::string place;  // "row 7", "Sheet1!B7"; empty: no place in particular
+  std::string text;   // the text of that row or cell, UTF-8
   std::string what;
 };
+
+inline std::string RowPlace(int line) {
+  return "row " + std::to_string(line);
+}
 
 }  // namespace zentaprep

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "zentaprep/labels.h"
 
@@ -71,6 +73,15 @@ int ClassCount(const Axis& axis, Decimal width) {
   return static_cast<int>(std::ceil(n - 1e-9));
 }
 
+// Four decimals, or three significant digits where that gives none.
+std::string Rounded(double v) {
+  const double four = std::round(v * 1e4) / 1e4;
+  if (four >= 0.01 || v == 0) return PlainText(four);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2e", v);
+  return PlainText(std::strtod(text, nullptr));
+}
+
 struct ClassChoice {
   Decimal width;
   std::string rule;
@@ -110,7 +121,7 @@ ClassChoice ChooseClassWidth(const std::vector<double>& sorted, const Axis& axis
         bestScore = score;
       }
     }
-    if (best) return {*best, rule + " " + PlainText(std::round(wanted * 1e4) / 1e4)};
+    if (best) return {*best, rule + " " + Rounded(wanted)};
   }
   return {axis.step, rule};
 }
@@ -218,13 +229,16 @@ Decimal ChooseMinPercent(int n) {
   return Normalized({std::max<std::int64_t>(k, kLowestMinPercent), -4});
 }
 
-std::optional<Scales> ChooseScales(const std::vector<double>& values) {
+std::optional<Scales> ChooseScales(const std::vector<double>& values, const Limits& limits) {
   std::vector<double> sorted = values;
   std::sort(sorted.begin(), sorted.end());
-  const double lo = sorted.front(), hi = sorted.back();
+  double lo = sorted.front(), hi = sorted.back();
+  if (limits.lower) lo = std::min(lo, *limits.lower);
+  if (limits.upper) hi = std::max(hi, *limits.upper);
 
   Scales s;
-  const auto histogram = ChooseAxis(lo, hi, true, kHistogramLeft, kHistogramRight, 0);
+  const auto histogram =
+      ChooseAxis(lo, hi, true, kHistogramLeft, kHistogramRight, kConsoleTextRight);
   if (!histogram) return std::nullopt;
   s.histogram = *histogram;
   // The paper's first label keeps its distance from the histogram's last.
@@ -241,11 +255,12 @@ std::optional<Scales> ChooseScales(const std::vector<double>& values) {
   const int n = static_cast<int>(sorted.size());
   s.minPercent = ChooseMinPercent(n);
 
-  s.how = "zentaprep: " + std::to_string(n) + " values, " + PlainText(lo) + " to " + PlainText(hi) +
-          "; histogram " + Describe(s.histogram) + ", classes of " + Text(s.classWidth) + " (" +
-          classes.rule + "), counts to " + Text(s.countMax) + " by " + Text(s.countStep) +
-          "; paper " + Describe(s.paper) + ", minPercent " + Text(s.minPercent) +
-          " (first plotting position " + PlainText(std::round(1e4 * 100.0 / n) / 1e4) +
+  s.how = "zentaprep: " + std::to_string(n) + (n == 1 ? " value, " : " values, ") +
+          PlainText(sorted.front()) + " to " + PlainText(sorted.back()) + "; histogram " +
+          Describe(s.histogram) + ", classes of " + Text(s.classWidth) + " (" + classes.rule +
+          "), counts to " + Text(s.countMax) + " by " + Text(s.countStep) + "; paper " +
+          Describe(s.paper) + ", minPercent " + Text(s.minPercent) + " (first plotting position " +
+          PlainText(std::round(1e4 * 100.0 / n) / 1e4) +
           "); steps of 1, 2, 2.5 or 5 keep the labels a character apart";
   return s;
 }

@@ -19,6 +19,9 @@ constexpr int kScreenWidth = 640;
 // character cell.
 constexpr int kLabelGap = 8;
 constexpr int kMostClasses = 104;  // of the 105 the histogram holds, one spare
+// The console's text (the listing, the statistics block) keeps to the
+// first 19 columns: the histogram's labels start right of them.
+constexpr int kConsoleTextRight = 19 * 8;
 
 // A value axis: lo to hi by step.
 struct Axis {
@@ -34,9 +37,14 @@ struct Scales {
   std::string how;  // how they were chosen, for the file's comment
 };
 
+// Specification limits the axes must hold besides the values.
+struct Limits {
+  std::optional<double> lower, upper;
+};
+
 // The scales for these values (at least one, none negative); nothing when
 // no axis with readable labels holds them.
-std::optional<Scales> ChooseScales(const std::vector<double>& values);
+std::optional<Scales> ChooseScales(const std::vector<double>& values, const Limits& limits = {});
 
 // The parts, for tests.
 struct LabelPlace {

@@ -48,8 +48,59 @@ std::vector<Case> Cases() {
       {"Negative",
        "w\n1\n-3.5\n",
        {"in.csv"},
-       "in.csv: row 3: \"-3.5\": a negative value: the data file has no signs"},
-      {"NotANumber", "w,x\n1,a\n12 kg,b\n", {"in.csv"}, "in.csv: row 3: \"12 kg\": not a number"},
+       "in.csv: row 3: \"-3.5\": a negative value: the data file has no signs; --offset 4 adds 4 "
+       "to every value (the x title says so)"},
+      {"NotANumber", "w,x\n1,a\nca. 12,b\n", {"in.csv"}, "in.csv: row 3: \"ca. 12\": not a number"},
+      {"TextAmongMissingValues",
+       "weight\nn/a\n61.2\n#N/A\nheavy\n",
+       {"in.csv"},
+       "in.csv: row 5: \"heavy\": not a number"},
+      {"DecimalCommasSplitIntoCells",
+       "Nr,Gewicht\n1,61,2\n2,50,7\n",
+       {"--column", "Gewicht", "in.csv"},
+       "in.csv: row 2: \"1,61,2\": 3 cells under a header of 2: decimal commas? Save the file "
+       "with decimal points, or with semicolons or tabs between the cells"},
+      {"DecimalCommasOrTwoColumns",
+       "61,2\n50,7\n57,6\n",
+       {"-"},
+       "standard input: row 1: \"61,2\": two columns of whole numbers, or numbers with decimal "
+       "commas? Give --column 1 or 2 to read them as columns, or save the file with decimal "
+       "points"},
+      {"UnterminatedQuote",
+       "v\n1\n\"2\n3\n",
+       {"in.csv"},
+       "in.csv: row 3: \"\"2\": a quote that is never closed"},
+      {"UnitsThatDiffer",
+       "v\n1.5mm\n2cm\n",
+       {"in.csv"},
+       "in.csv: row 3: \"2cm\": a unit other than the column's mm (row 2)"},
+      {"NegativeEvenWithTheOffset",
+       "v\n1\n-7.5\n",
+       {"--offset", "5", "in.csv"},
+       "in.csv: row 3: \"-7.5\": negative even with --offset 5: --offset 8 lifts every value to 0 "
+       "or above"},
+      {"ControlsInTheName",
+       "",
+       {"n\033[2Jame.csv"},
+       "n?[2Jame.csv: cannot read: No such file or directory"},
+      {"C1ControlInACell",
+       "v\n1\nx\xC2\x9B"
+       "2J\n",
+       {"in.csv"},
+       "in.csv: row 3: \"x<U+009B>2J\": not a number"},
+      {"BadLimits",
+       "1\n2\n",
+       {"--limits", "3", "in.csv"},
+       "--limits 3: wants LSL,USL (either may be empty), as 9.5,10.5"},
+      {"BadOffset", "1\n2\n", {"--offset", "five", "in.csv"}, "--offset five: not a number"},
+      {"BadHeaderRow",
+       "1\n2\n",
+       {"--header-row", "x", "in.csv"},
+       "--header-row x: wants a row number (0: no header row)"},
+      {"OutputIsTheInput",
+       "1\n2\n3\n",
+       {"--output", "in.csv", "in.csv"},
+       "in.csv: the input itself: give --output another file"},
       {"MoreThan1001", Many(1002), {"in.csv"}, "in.csv: row 1003: \"41.5\": more than 1001 values"},
       {"NoNumbersAtAll", "name,city\nTaro,Kyoto\n", {"in.csv"}, "in.csv: no numbers at all"},
       {"EmptyFile", "", {"in.csv"}, "in.csv: no numbers at all"},
@@ -81,14 +132,11 @@ std::vector<Case> Cases() {
        "2"s,
        {"in.csv"},
        "in.csv: row 2: not UTF-16: an odd number of bytes"},
-      {"TooLarge",
-       "v\n1\n40000\n",
-       {"in.csv"},
-       "in.csv: row 3: \"40000\": too large: the axes are labelled up to 32767"},
       {"FromTheStandardInput",
        "-1\n",
        {"-"},
-       "standard input: row 1: \"-1\": a negative value: the data file has no signs"},
+       "standard input: row 1: \"-1\": a negative value: the data file has no signs; --offset 1 "
+       "adds 1 to every value (the x title says so)"},
       {"UnknownOption",
        "1\n",
        {"--colour", "in.csv"},
@@ -194,7 +242,7 @@ TEST(TitlesTest, DefaultsOptionsAndWarnings) {
 
   r = testsupport::Run({ZENTAPREP_BIN, "--help"}, options);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: zentaprep [--title TEXT]", 0), 0u);
+  EXPECT_EQ(r.out.rfind("usage: zentaprep [--column N|NAME]", 0), 0u);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST(DecodeInputTest, EncodingsAndTheirFaults) {
       {"a,b\n1,2\n3\x80,4\n", 3, "3<80>"},  // no Shift-JIS either
       {"\xEF\xBB\xBF"
        "a\n\xFF\n",
-       2, "\xFF"},                  // a mark, then no UTF-8
-      {"a\n1\0\n2\n"s, 2, "1\0"s},  // UTF-16 without its mark
+       2, "<FF>"},                // a mark, then no UTF-8
+      {"a\n1\0\n2\n"s, 2, "1?"},  // UTF-16 without its mark
       {"\xFF\xFE"
        "a\0\n\0"
        "1"s,
@@ -63,7 +63,7 @@ TEST(DecodeInputTest, EncodingsAndTheirFaults) {
       zentaprep::DecodeInput(c.bytes);
       ADD_FAILURE() << "decoded: " << c.bytes;
     } catch (const InputError& e) {
-      EXPECT_EQ(e.row, c.row) << e.what;
+      EXPECT_EQ(e.place, zentaprep::RowPlace(c.row)) << e.what;
       EXPECT_EQ(e.text, c.text) << e.what;
       EXPECT_FALSE(e.what.empty());
     }
@@ -103,18 +103,37 @@ TEST(TableTest, SeparatorsQuotesAndLines) {
   EXPECT_EQ(rows[2].text, "3");
 }
 
+// A cell's number, its commas read as thousands separators.
+std::optional<double> NumberOf(const std::string& cell) {
+  const auto n = zentaprep::ScanNumber(zentaprep::Narrowed(cell));
+  if (!n || !n->unit.empty()) return std::nullopt;
+  const auto x = zentaprep::ValueOf(*n, zentaprep::DecimalMark::kPoint);
+  if (!x) return std::nullopt;
+  return zentaprep::ToDouble(*x);
+}
+
 TEST(NumberTest, WhatACellMayHold) {
   const struct {
     const char* cell;
     double value;  // NAN: not a number
   } cases[] = {
-      {"12", 12},   {"1.5e3", 1500}, {"+2.5", 2.5}, {".5", 0.5},         {"5.", 5},
-      {"-3", -3},   {"1E-2", 0.01},  {"0", 0},      {"1e400", HUGE_VAL}, {"", NAN},
-      {".", NAN},   {"1.2.3", NAN},  {"1e", NAN},   {"12kg", NAN},       {"nan", NAN},
-      {"inf", NAN}, {"1,5", NAN},    {"− 3", NAN},  {"0x10", NAN},
+      {"12", 12},          {"1.5e3", 1500},
+      {"+2.5", 2.5},       {".5", 0.5},
+      {"5.", 5},           {"-3", -3},
+      {"1E-2", 0.01},      {"0", 0},
+      {"1e400", HUGE_VAL}, {"", NAN},
+      {".", NAN},          {"1.2.3", NAN},
+      {"1e", NAN},         {"nan", NAN},
+      {"inf", NAN},        {"1,5", NAN},
+      {"− 3", NAN},        {"0x10", NAN},
+      {"2024/4/1", NAN},   {"No.3", NAN},
+      {"3x4", NAN},        {"１２．５", 12.5},
+      {"－3", -3},         {"−3", -3},
+      {"1,234.5", 1234.5}, {"12,345,678", 12345678},
+      {"1,23", NAN},       {"12,3456", NAN},
   };
   for (const auto& c : cases) {
-    const auto v = zentaprep::ParseNumber(c.cell);
+    const auto v = NumberOf(c.cell);
     if (std::isnan(c.value)) {
       EXPECT_FALSE(v) << c.cell;
     } else {
@@ -124,10 +143,47 @@ TEST(NumberTest, WhatACellMayHold) {
   }
 }
 
-zentaprep::Column Pick(const std::string& text, const std::string& wanted) {
-  static std::vector<zentaprep::Row> rows;
-  rows = zentaprep::SplitRows(text, zentaprep::FindSeparator(text));
-  return zentaprep::PickColumn(rows, wanted);
+TEST(NumberTest, UnitsAndMissingValues) {
+  const struct {
+    const char* cell;
+    const char* unit;
+  } units[] = {{"12.3mm", "mm"}, {"98.5%", "%"},  {"1kg", "kg"}, {"12 kg", "kg"},
+               {"５％", "%"},    {"47 kΩ", "kΩ"}, {"20℃", "℃"}};
+  for (const auto& c : units) {
+    const auto n = zentaprep::ScanNumber(zentaprep::Narrowed(c.cell));
+    ASSERT_TRUE(n) << c.cell;
+    EXPECT_EQ(n->unit, c.unit) << c.cell;
+  }
+  for (const char* missing : {"#N/A", "#DIV/0!", "#VALUE!", "NA", "N/A", "n/a", "-", "―"})
+    EXPECT_TRUE(zentaprep::IsMissing(missing)) << missing;
+  for (const char* not_missing : {"0", "x", "--", "#"})
+    EXPECT_FALSE(zentaprep::IsMissing(not_missing)) << not_missing;
+  for (const char* unit : {"mm", "(単位: mm)", "[kg]", "（mm）", "単位：g", "%"})
+    EXPECT_TRUE(zentaprep::UnitCell(unit)) << unit;
+  for (const char* header : {"weight", "測定値", "No.", "(1)"})
+    EXPECT_FALSE(zentaprep::UnitCell(header)) << header;
+}
+
+struct Picked {
+  int number;
+  std::string name;
+  std::vector<double> values;
+  std::vector<std::string> texts;
+};
+
+Picked Pick(const std::string& text, const std::string& wanted) {
+  static std::string kept;
+  kept = text;
+  auto rows = zentaprep::TextRows(zentaprep::ReaderOf(kept));
+  zentaprep::ColumnOptions options;
+  options.wanted = wanted;
+  const auto column = zentaprep::ReadColumn(*rows, options);
+  Picked p{column.number, column.name, {}, {}};
+  for (const auto& v : column.values) {
+    p.values.push_back(zentaprep::ToDouble(v));
+    p.texts.push_back(zentaprep::PlainText(v));
+  }
+  return p;
 }
 
 TEST(ColumnTest, ByNumberNameOrTheFirstWithNumbers) {
@@ -139,7 +195,7 @@ TEST(ColumnTest, ByNumberNameOrTheFirstWithNumbers) {
     std::string name;
     std::vector<double> values;
   } cases[] = {
-      {csv, "", 1, "id", {1, 2, 3}},
+      {csv, "", 3, "Weight", {60.5, 150}},   // the row counter passed over
       {csv, "3", 3, "Weight", {60.5, 150}},  // the blank cell is skipped
       {csv, "Weight", 3, "Weight", {60.5, 150}},
       {csv,
@@ -152,6 +208,16 @@ TEST(ColumnTest, ByNumberNameOrTheFirstWithNumbers) {
       {"5\n6\n", "", 1, "", {5, 6}},
       {"weight\n\n7\n", "", 1, "weight", {7}},
       {"a,b\n,4\n1,\n", "", 1, "a", {1}},  // the first column holding a number anywhere
+      {"No.,x\n1,5\n2,6\n3,7\n", "", 2, "x", {5, 6, 7}},
+      {"k,x\n1,5\n2,6\n3,7\n", "", 2, "x", {5, 6, 7}},  // 1, 2, 3: a counter
+      {"k\n1\n2\n3\n", "", 1, "k", {1, 2, 3}},          // and the only column
+      {"title\n\nw\nkg\n1\n2\n", "", 1, "w", {1, 2}},
+      {"title\n\nw\nkg\n1\n2\n", "w", 1, "w", {1, 2}},
+      {"Nr;Gewicht\n1;61,2\n2;50,75\n3;57\n", "", 2, "Gewicht", {61.2, 50.75, 57}},
+      {"\"1,5\"\n\"2,25\"\n", "", 1, "", {1.5, 2.25}},  // decimal commas, certain
+      {"\"1,500\"\n\"2,250.5\"\n", "", 1, "", {1500, 2250.5}},
+      {"w\n#N/A\n5\n-\n6\n", "", 1, "w", {5, 6}},
+      {"w\n5mm\n6 mm\n", "", 1, "w", {5, 6}},
   };
   for (const auto& c : cases) {
     const auto column = Pick(c.text, c.wanted);
@@ -172,7 +238,12 @@ TEST(ColumnTest, BadInputNamesTheRowAndTheText) {
     std::string cell;
     std::string what;
   } cases[] = {
-      {"w\n1\n-2.5\n", "", 3, "-2.5", "negative"},
+      {"w\n1\n-2.5\n", "", 3, "-2.5", "negative value: the data file has no signs; --offset 3"},
+      {"w\n1mm\n2cm\n", "", 3, "2cm", "a unit other than the column's mm (row 2)"},
+      {"w\n\"1,5\"\n\"1,234,5\"\n", "", 2, "1,5", "a comma that separates no thousands"},
+      {"w\n\"12\n", "", 2, "\"12", "never closed"},
+      {"Nr,Gewicht\n1,61,2\n2,50,7\n", "", 2, "1,61,2", "3 cells under a header of 2"},
+      {"61,2\n50,7\n", "", 1, "61,2", "decimal commas"},
       {"w\n1\nabc\n", "", 3, "abc", "not a number"},
       {many, "", 1003, "11", "more than 1001"},
       {"a,b\n1,2\n", "3", 1, "3", "no such column"},
@@ -180,15 +251,13 @@ TEST(ColumnTest, BadInputNamesTheRowAndTheText) {
       {"1,2\n", "c", 0, "c", "no header"},
       {"a,b\nx,y\n", "", 0, "", "no numbers at all"},
       {"a,b\n1,\n", "2", 0, "", "no numbers in column 2 (b)"},
-      {"w\n1e-60\n", "", 2, "1e-60", "55"},
-      {"w\n1e999\n", "", 2, "1e999", "too large"},
   };
   for (const auto& c : cases) {
     try {
       Pick(c.text, c.wanted);
       ADD_FAILURE() << "picked: " << c.text.substr(0, 40);
     } catch (const InputError& e) {
-      EXPECT_EQ(e.row, c.row) << e.what;
+      EXPECT_EQ(e.place, c.row ? zentaprep::RowPlace(c.row) : "") << e.what;
       EXPECT_EQ(e.text, c.cell) << e.what;
       EXPECT_NE(e.what.find(c.what), std::string::npos) << e.what;
     }

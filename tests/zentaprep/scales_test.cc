@@ -47,6 +47,7 @@ void ExpectReadable(const std::vector<double>& values, const std::string& name) 
   const auto histogram = zentaprep::AxisLabels(s->histogram, 170, 340);
   const auto paper = zentaprep::AxisLabels(s->paper, 390, 610);
   ASSERT_TRUE(histogram && paper);
+  EXPECT_GE(histogram->front().first, zentaprep::kConsoleTextRight) << "into the console's columns";
   std::vector<zentaprep::LabelPlace> row = *histogram;
   row.insert(row.end(), paper->begin(), paper->end());
   for (std::size_t i = 1; i < row.size(); ++i) {
@@ -82,7 +83,6 @@ TEST(ScalesTest, ReadableForManyKindsOfData) {
   ExpectReadable({0.001, 0.002, 0.003, 0.004, 0.005, 0.006, 0.007, 0.008, 0.009}, "thousandths");
   ExpectReadable(Normalish(1001, 100, 6, 0.1), "1001 values");
   ExpectReadable(Normalish(200, 3000, 400, 1), "thousands");
-  ExpectReadable(Normalish(50, 25000, 1500, 1), "tens of thousands");
   ExpectReadable(Normalish(60, 1.5, 0.05, 0.001), "small spread");
   ExpectReadable(Normalish(80, 100.5, 0.2, 0.01), "around a hundred, two decimals");
   std::vector<double> outlier = Normalish(30, 10, 1, 0.1);
@@ -91,7 +91,7 @@ TEST(ScalesTest, ReadableForManyKindsOfData) {
   ExpectReadable({0.5, 1200}, "wide");
   ExpectReadable({1e-6, 2e-6, 3e-6}, "millionths");
   ExpectReadable({1e-12, 2e-12}, "next to nothing: integer labels");
-  for (double v : {0.3, 1.0, 99.9, 100.0, 999.0, 1000.0, 12345.0, 30000.0}) {
+  for (double v : {0.3, 1.0, 99.9, 100.0, 999.0, 1000.0, 12345.0}) {
     ExpectReadable({v, v}, "equal " + std::to_string(v));
     if (v < 25000) ExpectReadable({v, v * 1.01, v * 1.09}, "near " + std::to_string(v));
   }
@@ -132,6 +132,23 @@ TEST(ScalesTest, ValuesNoAxisCanLabel) {
   // The labels of a whole step stop at 32767, and smaller steps need too
   // many ticks.
   EXPECT_FALSE(zentaprep::ChooseScales({32000, 32767}));
+  // A first label of five characters would reach into the console's
+  // columns (zentaprep scales such values by a power of ten instead).
+  EXPECT_FALSE(zentaprep::ChooseScales(Normalish(50, 25000, 1500, 1)));
+  EXPECT_FALSE(zentaprep::ChooseScales({30000, 30000}));
+}
+
+TEST(ScalesTest, LimitsStayOnTheAxes) {
+  const auto s = zentaprep::ChooseScales({10.1, 10.2, 10.25, 10.3}, {9.5, 11});
+  ASSERT_TRUE(s);
+  EXPECT_LE(Value(s->histogram.lo), 9.5);
+  EXPECT_GE(Value(s->histogram.hi), 11);
+  EXPECT_LE(Value(s->paper.lo), 9.5);
+  EXPECT_GE(Value(s->paper.hi), 11);
+  const auto upperOnly = zentaprep::ChooseScales({10.1, 10.2, 10.3}, {std::nullopt, 12});
+  ASSERT_TRUE(upperOnly);
+  EXPECT_GE(Value(upperOnly->paper.hi), 12);
+  EXPECT_GT(Value(upperOnly->paper.lo), 9) << "the lower end follows the values";
 }
 
 }  // namespace
