@@ -439,7 +439,7 @@ int Run(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std
     return finish(1);
   }
   if (options.help || options.version) {
-    const std::string text = options.help ? kUsage : "zentaprep (Zentavio) " ZENTAVIO_VERSION "\n";
+    const std::string text = options.help ? kUsage : "zentaprep " ZENTAVIO_VERSION "\n";
     if (!WriteAll(out, text)) {
       m.Tell("standard output: cannot write: " + std::string(std::strerror(errno)));
       return finish(1);

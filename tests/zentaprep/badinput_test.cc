@@ -240,6 +240,10 @@ TEST(TitlesTest, DefaultsOptionsAndWarnings) {
       "zentaprep: warning: standard input: only 2 values; zentavio draws them, but tells that it "
       "wants 3 at least\n");
 
+  r = testsupport::Run({ZENTAPREP_BIN, "--version"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "zentaprep " ZENTAVIO_VERSION "\n");
+
   r = testsupport::Run({ZENTAPREP_BIN, "--help"}, options);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: zentaprep [--column N|NAME]", 0), 0u);
