@@ -177,9 +177,11 @@ class Reader {
     }
   }
 
+  // Where the data start: the first row with a number (or a date, which
+  // is refused later if it is the column's).
   int FirstNumberRow() const {
     for (std::size_t i = 0; i < head_.size(); ++i)
-      if (Has(head_[i], Kind::kNumber)) return static_cast<int>(i);
+      if (Has(head_[i], Kind::kNumber) || Has(head_[i], Kind::kDate)) return static_cast<int>(i);
     return static_cast<int>(head_.size());
   }
 
@@ -302,7 +304,17 @@ class Reader {
         number = counters.front();
         counters.clear();
       }
-      if (number == 0) throw InputError{"", "", "no numbers at all"};
+      if (number == 0) {
+        for (std::size_t i = 0; i < head_.size(); ++i) {
+          for (int c = 1; IsData(i) && c <= Width(head_[i]); ++c) {
+            if (KindOf(head_[i], c) == Kind::kDate) {
+              throw InputError{rows_.Place(head_[i].line, c), Cell(head_[i], c),
+                               "no numbers at all, and a date is no measurement"};
+            }
+          }
+        }
+        throw InputError{"", "", "no numbers at all"};
+      }
       column_.picked = candidates > 1;
       for (int c : counters) {
         const std::string name = HeaderName(c);

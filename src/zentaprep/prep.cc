@@ -172,8 +172,8 @@ Fitted Fit(const Column& column, const std::optional<Exact>& lower,
 std::string XTitle(const Column& column, const Fitted& f, const std::optional<Exact>& offset) {
   std::string name = column.name, unit = column.unit;
   if (!unit.empty() && name.find(unit) != std::string::npos) unit.clear();
-  if (unit.empty() && f.power != 0) {
-    // "抵抗 Ω" scaled: "抵抗 (×10^3 Ω)".
+  if (unit.empty() && (f.power != 0 || offset)) {
+    // "抵抗 Ω" scaled: "抵抗 (×10^3 Ω)"; "偏差 mm" shifted: "偏差 + 1 mm".
     const std::size_t blank = name.rfind(' ');
     if (blank != std::string::npos) {
       if (const auto u = UnitCell(name.substr(blank + 1))) {
@@ -245,6 +245,10 @@ std::string Prepare(RowSource& rows, const Options& options, const std::string& 
     m.Tell("warning: " + Shown(name) + ": only " + std::to_string(f.values.size()) +
            (f.values.size() == 1 ? " value" : " values") +
            "; zentavio draws them, but tells that it wants 3 at least");
+  }
+  chosen.how = TitleFrom(chosen.how, "comment", m);  // a sheet's name, in Shift-JIS too
+  for (char& c : chosen.how) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   }
   return DataFileText(mainTitle, xTitle, chosen, f.texts);
 }

@@ -398,7 +398,7 @@ class XlsxSource : public RowSource {
     if (type_ == "s") {
       kind = 's';
       const int index = Number(value_.c_str(), 1 << 30);
-      if (!hasValue_) return;
+      if (value_.empty()) return;
       if (static_cast<std::size_t>(index) < strings_.size()) {
         text = strings_[static_cast<std::size_t>(index)];
       } else if (static_cast<std::size_t>(index) < strings_.size() + stringsPast_) {
@@ -419,11 +419,11 @@ class XlsxSource : public RowSource {
     } else if (static_cast<std::size_t>(style_) < dateStyles_.size() && dateStyles_[style_]) {
       kind = 'd';
     }
-    if (!hasValue_ && hasFormula_) {
+    if (value_.empty() && hasFormula_) {
       kind = 'f';
       text = "=" + formula_;
-    } else if (!hasValue_ || text.empty()) {
-      if (kind != 's' || text.empty()) return;
+    } else if (text.empty()) {
+      return;
     }
     row_.blank = false;
     if (keep_ > 0 && column_ != keep_) return;
