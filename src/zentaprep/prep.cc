@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "platform/files/replacefile.h"
-#include "platform/files/samefile.h"
 #include "platform/text/encoding.h"
 #include "zentaprep/column.h"
 #include "zentaprep/datafile.h"
@@ -50,7 +49,7 @@ std::string Message(const std::string& name, const InputError& e) {
   std::string line = Shown(name);
   if (!e.place.empty()) line += ": " + e.place;
   if (!e.text.empty()) line += ": \"" + Shown(e.text) + "\"";
-  return line + ": " + e.what;
+  return line + ": " + Shown(e.what, e.what.size());
 }
 
 // A title as Shift-JIS, told of when a character had no Shift-JIS form.
@@ -454,10 +453,8 @@ int Run(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std
   const bool fromStdin = options.input == "-";
   const std::string name = fromStdin ? "standard input" : options.input;
   const bool toFile = !options.output.empty() && options.output != "-";
-  if (toFile && !fromStdin && platform::SameFile(options.input, options.output)) {
-    m.Tell(Shown(options.output) + ": the input itself: give --output another file");
-    return finish(1);
-  }
+  // The output never replaces the input, through any name or link.
+  if (toFile && !fromStdin) platform::KeepFromReplacing(options.input);
   std::FILE* file = fromStdin ? in : std::fopen(options.input.c_str(), "rb");
   if (!file) {
     m.Tell(Shown(name) + ": cannot read: " + std::strerror(errno));

@@ -2,6 +2,7 @@
 #include <freexl.h>
 
 #include <charconv>
+#include <memory>
 
 #include "zentaprep/sheetplace.h"
 #include "zentaprep/workbook.h"
@@ -25,21 +26,23 @@ class XlsSource : public RowSource {
  public:
   XlsSource(const std::string& path, const std::string& wanted) {
     separator = Separator::kTab;
-    if (freexl_open(path.c_str(), &handle_) != FREEXL_OK) {
-      handle_ = nullptr;
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
+      if (handle) freexl_close(handle);
       Unreadable("a damaged or encrypted file");
     }
+    handle_.reset(handle);
     unsigned int info = 0;
-    if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+    if (freexl_get_info(handle_.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
         info == FREEXL_BIFF_OBFUSCATED)
       Unreadable("protected by a password");
     unsigned int count = 0;
-    freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count);
+    freexl_get_info(handle_.get(), FREEXL_BIFF_SHEET_COUNT, &count);
     if (count == 0) Unreadable("no worksheets");
     std::vector<std::string> names;
     for (unsigned int i = 0; i < count && i < 4096; ++i) {
       const char* name = nullptr;
-      freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name);
+      freexl_get_worksheet_name(handle_.get(), static_cast<unsigned short>(i), &name);
       names.push_back(name ? name : "");
     }
     std::size_t chosen = wanted.empty() ? 0 : names.size();
@@ -57,12 +60,10 @@ class XlsSource : public RowSource {
       throw InputError{"", wanted, "--sheet: no such sheet; the workbook has " + list};
     }
     sheetName_ = names[chosen];
-    if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(chosen)) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle_, &rows_, &columns_) != FREEXL_OK)
+    if (freexl_select_active_worksheet(handle_.get(), static_cast<unsigned short>(chosen)) !=
+            FREEXL_OK ||
+        freexl_worksheet_dimensions(handle_.get(), &rows_, &columns_) != FREEXL_OK)
       Unreadable("its sheet " + sheetName_);
-  }
-  ~XlsSource() override {
-    if (handle_) freexl_close(handle_);
   }
 
   std::string Encoding() const override { return "Excel 97-2003 workbook (" + sheetName_ + ")"; }
@@ -78,7 +79,7 @@ class XlsSource : public RowSource {
       for (unsigned int c = 0; c < columns_ && c < kMostCells; ++c) {
         if (keep_ > 0 && static_cast<int>(c + 1) != keep_) continue;
         FreeXL_CellValue value;
-        if (freexl_get_cell_value(handle_, next_, static_cast<unsigned short>(c), &value) !=
+        if (freexl_get_cell_value(handle_.get(), next_, static_cast<unsigned short>(c), &value) !=
             FREEXL_OK)
           continue;
         std::string text;
@@ -119,7 +120,10 @@ class XlsSource : public RowSource {
   }
 
  private:
-  const void* handle_ = nullptr;
+  struct Close {
+    void operator()(const void* handle) const { freexl_close(handle); }
+  };
+  std::unique_ptr<const void, Close> handle_;
   std::string sheetName_;
   unsigned int rows_ = 0, next_ = 0;
   unsigned short columns_ = 0;

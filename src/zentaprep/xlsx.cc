@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "zentaprep/sheetplace.h"
@@ -58,11 +59,16 @@ class Part {
     XML_SetElementHandler(
         parser_,
         [](void* self, const char* tag, const char** attributes) {
-          static_cast<Part*>(self)->start(LocalName(tag), attributes);
+          Part* part = static_cast<Part*>(self);
+          part->Guard([&] { part->start(LocalName(tag), attributes); });
         },
-        [](void* self, const char* tag) { static_cast<Part*>(self)->end(LocalName(tag)); });
+        [](void* self, const char* tag) {
+          Part* part = static_cast<Part*>(self);
+          part->Guard([&] { part->end(LocalName(tag)); });
+        });
     XML_SetCharacterDataHandler(parser_, [](void* self, const char* s, int length) {
-      static_cast<Part*>(self)->text(s, length);
+      Part* part = static_cast<Part*>(self);
+      part->Guard([&] { part->text(s, length); });
     });
     // No document type: no entities to expand.
     XML_SetStartDoctypeDeclHandler(parser_,
@@ -95,7 +101,9 @@ class Part {
                        : sinceTag_ + static_cast<std::size_t>(n);
     if (sinceTag_ > kLongestTag) Damaged(name_ + ": a tag of more than 4 MB");
     done_ = n == 0;
-    if (XML_Parse(parser_, buffer, static_cast<int>(n), done_) == XML_STATUS_ERROR) {
+    const auto status = XML_Parse(parser_, buffer, static_cast<int>(n), done_);
+    if (failure_) throw *failure_;
+    if (status == XML_STATUS_ERROR) {
       Damaged(name_ + ": " + XML_ErrorString(XML_GetErrorCode(parser_)) + " at line " +
               std::to_string(XML_GetCurrentLineNumber(parser_)));
     }
@@ -112,6 +120,20 @@ class Part {
   std::function<void(const char*, int)> text = [](auto, auto) {};
 
  private:
+  // What the handlers throw waits for the parser to return: no exception
+  // crosses expat's frames.
+  template <typename F>
+  void Guard(F&& f) {
+    if (failure_) return;
+    try {
+      f();
+    } catch (const InputError& e) {
+      failure_ = e;
+      XML_StopParser(parser_, XML_FALSE);
+    }
+  }
+
+  std::optional<InputError> failure_;
   zip_file_t* file_ = nullptr;
   XML_Parser parser_ = nullptr;
   std::string name_;
@@ -179,7 +201,7 @@ class XlsxSource : public RowSource {
     separator = Separator::kTab;  // cells of their own: no comma splits a number
     zip_error_t error;
     zip_error_init(&error);
-    zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!zip_) {
       zip_source_free(source);
       const std::string why = zip_error_strerror(&error);
@@ -188,10 +210,6 @@ class XlsxSource : public RowSource {
     }
     zip_error_fini(&error);
     Open(wanted);
-  }
-  ~XlsxSource() override {
-    sheet_.reset();
-    if (zip_) zip_discard(zip_);
   }
 
   std::string Encoding() const override { return "Excel workbook (" + sheetName_ + ")"; }
@@ -211,7 +229,8 @@ class XlsxSource : public RowSource {
 
  private:
   void Open(const std::string& wanted) {
-    if (zip_name_locate(zip_, "mimetype", 0) >= 0 && zip_name_locate(zip_, "content.xml", 0) >= 0) {
+    if (zip_name_locate(zip_.get(), "mimetype", 0) >= 0 &&
+        zip_name_locate(zip_.get(), "content.xml", 0) >= 0) {
       throw InputError{"", "", "an OpenDocument spreadsheet: save it as .xlsx or CSV"};
     }
     // The sheets in the workbook's order, and where their parts are.
@@ -220,7 +239,7 @@ class XlsxSource : public RowSource {
     };
     std::vector<Sheet> sheets;
     {
-      Part workbook(zip_, "xl/workbook.xml");
+      Part workbook(zip_.get(), "xl/workbook.xml");
       if (!workbook.Exists()) Damaged("a zip archive without xl/workbook.xml");
       workbook.start = [&](std::string_view tag, const char** a) {
         if (tag != "sheet") return;
@@ -233,7 +252,7 @@ class XlsxSource : public RowSource {
     std::map<std::string, std::pair<std::string, std::string>> targets;  // id: type, path
     std::string stringsPath = "xl/sharedStrings.xml", stylesPath = "xl/styles.xml";
     {
-      Part rels(zip_, "xl/_rels/workbook.xml.rels");
+      Part rels(zip_.get(), "xl/_rels/workbook.xml.rels");
       rels.start = [&](std::string_view tag, const char** a) {
         if (tag != "Relationship") return;
         const char* id = Attribute(a, "Id");
@@ -283,14 +302,14 @@ class XlsxSource : public RowSource {
     }
     ReadStyles(stylesPath);
     ReadStrings(stringsPath);
-    sheet_ = std::make_unique<Part>(zip_, target->second.second);
+    sheet_ = std::make_unique<Part>(zip_.get(), target->second.second);
     if (!sheet_->Exists())
       Damaged("the sheet " + sheetName_ + " has no part " + target->second.second);
     ListenToSheet();
   }
 
   void ReadStyles(const std::string& path) {
-    Part styles(zip_, path);
+    Part styles(zip_.get(), path);
     if (!styles.Exists()) return;
     std::map<int, std::string> codes;
     bool inCellXfs = false;
@@ -315,7 +334,7 @@ class XlsxSource : public RowSource {
   }
 
   void ReadStrings(const std::string& path) {
-    Part strings(zip_, path);
+    Part strings(zip_.get(), path);
     if (!strings.Exists()) return;
     std::string current;
     bool inT = false;
@@ -435,7 +454,10 @@ class XlsxSource : public RowSource {
     row_.kinds[column_ - 1] = kind;
   }
 
-  zip_t* zip_ = nullptr;
+  struct Discard {
+    void operator()(zip_t* zip) const { zip_discard(zip); }
+  };
+  std::unique_ptr<zip_t, Discard> zip_;  // before the sheet's part, which goes first
   std::unique_ptr<Part> sheet_;
   std::string sheetName_;
   std::vector<bool> dateStyles_;

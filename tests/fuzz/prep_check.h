@@ -46,7 +46,8 @@ inline void Check(const zentaprep::Conversion& c) {
     const bool number = (ch >= '0' && ch <= '9') || ch == '.';
     if (!number && ch != ',' && ch != ' ' && ch != '\r' && ch != '\n')
       Fault("a value the data file cannot hold", c.data);
-    if (number && (i == at || !((c.data[i - 1] >= '0' && c.data[i - 1] <= '9') || c.data[i - 1] == '.')))
+    if (number &&
+        (i == at || !((c.data[i - 1] >= '0' && c.data[i - 1] <= '9') || c.data[i - 1] == '.')))
       ++values;
   }
   if (values < 1 || values > 1001) Fault("no values, or more than 1001", c.data);

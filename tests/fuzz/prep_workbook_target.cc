@@ -48,7 +48,8 @@ std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries)
   zip += directory;
   Put32(zip, 0x06054b50);
   Put16(zip, 0), Put16(zip, 0);
-  Put16(zip, static_cast<unsigned>(entries.size())), Put16(zip, static_cast<unsigned>(entries.size()));
+  Put16(zip, static_cast<unsigned>(entries.size())),
+      Put16(zip, static_cast<unsigned>(entries.size()));
   Put32(zip, directory.size()), Put32(zip, start);
   Put16(zip, 0);
   return zip;

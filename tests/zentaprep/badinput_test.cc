@@ -11,6 +11,7 @@
 
 #include "support/run.h"
 #include "support/sjis.h"
+#include "zentaprep/zentaprep.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ std::vector<Case> Cases() {
       {"OutputIsTheInput",
        "1\n2\n3\n",
        {"--output", "in.csv", "in.csv"},
-       "in.csv: the input itself: give --output another file"},
+       "in.csv: cannot write: it is the file being read"},
       {"MoreThan1001", Many(1002), {"in.csv"}, "in.csv: row 1003: \"41.5\": more than 1001 values"},
       {"NoNumbersAtAll", "name,city\nTaro,Kyoto\n", {"in.csv"}, "in.csv: no numbers at all"},
       {"EmptyFile", "", {"in.csv"}, "in.csv: no numbers at all"},
@@ -247,6 +248,43 @@ TEST(TitlesTest, DefaultsOptionsAndWarnings) {
   r = testsupport::Run({ZENTAPREP_BIN, "--help"}, options);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: zentaprep [--column N|NAME]", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Past the file size limit the write fails like any other: one line, no
+// temporary file left, the old file as it was.
+TEST(OutputTest, TheFileSizeLimitLeavesNoPartOfAFile) {
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/in.csv", Many(1000));
+  testsupport::WriteFile(dir + "/out.dat", "old");
+  testsupport::RunOptions options;
+  options.dir = dir;
+  const auto result = testsupport::Run(
+      {"/bin/bash", "-c", "ulimit -f 2 && exec \"$0\" --output out.dat in.csv", ZENTAPREP_BIN},
+      options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "zentaprep: out.dat: cannot write: File too large\n");
+  EXPECT_EQ(testsupport::ReadFile(dir + "/out.dat"), "old");
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"in.csv", "out.dat"}));
+}
+
+// The page's way in: bytes in, the data file and the messages out.
+TEST(ConvertTest, BytesInDataAndMessagesOut) {
+  const auto good = zentaprep::Convert("No.,w\n1,5\n2,#N/A\n3,6\n4,7\n", "w.csv", {});
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.data.substr(0, 8), "w.csv\r\nw");
+  EXPECT_EQ(good.messages,
+            "zentaprep: 1 missing value skipped (#N/A), on row 3\n"
+            "zentaprep: column 2 \"w\" (3 values); column 1 \"No.\" passed over, a row counter\n");
+  const auto bad = zentaprep::Convert("w\n-1\n", "w.csv", {"--output", "ignored.dat"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.data, "");
+  EXPECT_EQ(bad.messages,
+            "zentaprep: w.csv: row 2: \"-1\": a negative value: the data file has no signs; "
+            "--offset 1 adds 1 to every value (the x title says so)\n");
 }
 
 }  // namespace

@@ -210,6 +210,34 @@ TEST(ExampleTest, WeightsCsvByNumberAndByName) {
   EXPECT_NE(run.out.find(Sjis("weights.csv  weights.dat  '")), std::string::npos);
 }
 
+// The README's two commands from the workbook: the data file its CSV gives,
+// but for the first title and the comment's word on the input.
+TEST(ExampleTest, WeightsWorkbook) {
+  const std::string dir = testsupport::TempDir();
+  testsupport::RunOptions options;
+  options.dir = dir;
+  const std::string examples = std::string(ZENTAVIO_SOURCE_DIR) + "/examples/";
+  const RunResult book = testsupport::Run(
+      {ZENTAPREP_BIN, "--output", "weights.dat", examples + "weights.xlsx"}, options);
+  ASSERT_EQ(book.status, 0) << book.err;
+  const RunResult csv = testsupport::Run({ZENTAPREP_BIN, examples + "weights.csv"}, options);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(book.err, csv.err);
+  std::string fromBook = testsupport::ReadFile(dir + "/weights.dat"), fromCsv = csv.out;
+  const auto comparable = [](std::string data) {
+    data.erase(0, data.find("\r\n"));
+    const std::size_t at = data.find("; Excel workbook (weights) input");
+    if (at != std::string::npos) data.replace(at, 32, "; UTF-8 input");
+    return data;
+  };
+  EXPECT_EQ(comparable(fromBook), comparable(fromCsv));
+
+  options.env = {{"ZENTAVIO_SCREEN", dir + "/screen.png"}};
+  const RunResult run = testsupport::Run({ZENTAVIO_BIN, "weights.dat"}, options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find(kPrompt), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, PrepThenDrawTest, testing::ValuesIn(Inputs()),
                          [](const auto& info) { return info.param.name; });
 

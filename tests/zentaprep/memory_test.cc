@@ -83,8 +83,8 @@ TEST(MemoryTest, AMillionRowsWithin32Megabytes) {
   EXPECT_EQ(testsupport::ReadFile(dir + "/full.err"),
             "zentaprep: " + full + ": row 1003: \"56.2\": more than 1001 values\n");
   EXPECT_LE(refused.kilobytes, kBoundKilobytes);
-  std::printf("peak memory: %ld KB reading a million rows, %ld KB refusing them\n",
-              read.kilobytes, refused.kilobytes);
+  std::printf("peak memory: %ld KB reading a million rows, %ld KB refusing them\n", read.kilobytes,
+              refused.kilobytes);
 }
 
 }  // namespace
