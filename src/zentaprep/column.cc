@@ -483,9 +483,17 @@ class Reader {
       // The smallest whole offset that lifts every value to 0 or above.
       Exact need = lowest;
       need.negative = false;
-      const double up = std::ceil(ToDouble(need));
-      const std::string suggestion =
-          PlainText(*ExactOf(std::to_string(static_cast<long long>(std::max(1.0, up)))));
+      if (need.exponent < 0) {
+        const std::size_t cut =
+            std::min(need.digits.size(), static_cast<std::size_t>(-need.exponent));
+        const bool fraction =
+            need.digits.find_first_not_of('0', need.digits.size() - cut) != std::string::npos;
+        need.digits.resize(need.digits.size() - cut);
+        need.exponent = 0;
+        if (fraction) need = Sum(need, Exact{false, "1", 0});
+      }
+      if (IsZero(need)) need = Exact{false, "1", 0};
+      const std::string suggestion = PlainText(need);
       const std::size_t i = *firstNegative;
       throw InputError{
           column_.places[i], column_.texts[i],

@@ -52,7 +52,7 @@ class Part {
     const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) return;
     file_ = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
-    if (!file_) Damaged(name + ": " + zip_strerror(zip));
+    if (!file_) Damaged(name + ": a part that cannot be opened");
     parser_ = XML_ParserCreate(nullptr);
     name_ = name;
     XML_SetUserData(parser_, this);
@@ -87,10 +87,12 @@ class Part {
 
   // Feeds one chunk; false at the end of the part.
   bool Feed() {
-    if (done_) return false;
+    if (done_ || !file_) return false;
     char buffer[kChunk];
     const zip_int64_t n = zip_fread(file_, buffer, sizeof buffer);
-    if (n < 0) Damaged(name_ + ": " + zip_file_strerror(file_));
+    // (libzip's own words for it are not asked for: on some damaged
+    // archives asking for them fails.)
+    if (n < 0) Damaged(name_ + ": a part that cannot be decompressed");
     const char* gt =
         static_cast<const char*>(std::memchr(buffer, '>', static_cast<std::size_t>(n)));
     const char* lastGt = nullptr;
