@@ -38,6 +38,7 @@ constexpr char kUsage[] =
 constexpr std::size_t kLongestNumber = 55;  // characters the data file takes
 constexpr int kFurthestScale = 400;         // powers of ten past the values' own
 constexpr int kScaleTries = 12;
+constexpr double kWidestAxis = 10;  // times the values' range
 
 class Messages {
  public:
@@ -141,6 +142,14 @@ Fitted Fit(const Column& column, const std::optional<Exact>& lower,
     if (upper) limits.upper = ToDouble(Scaled(*upper, -k));
     auto scales = ChooseScales(f.values, limits);
     if (!scales) return std::nullopt;
+    // An axis far wider than the values (0 to 20000 for 10000 to 10200,
+    // its first label kept short) is no picture of them: scaled, they read.
+    double lo = *std::min_element(f.values.begin(), f.values.end());
+    double hi = *std::max_element(f.values.begin(), f.values.end());
+    if (limits.lower) lo = std::min(lo, *limits.lower);
+    if (limits.upper) hi = std::max(hi, *limits.upper);
+    const double span = Value(scales->histogram.hi) - Value(scales->histogram.lo);
+    if (span > kWidestAxis * std::max(hi - lo, 0.1 * hi)) return std::nullopt;
     f.scales = *scales;
     return f;
   };
@@ -183,7 +192,8 @@ std::string XTitle(const Column& column, const Fitted& f, const std::optional<Ex
   }
   if (name.empty() && unit.empty() && f.power == 0 && !offset)
     return "column " + std::to_string(column.number);
-  if (name.empty() && offset) name = "x";
+  if (name.empty())
+    name = offset ? "x" : unit.empty() ? "column " + std::to_string(column.number) : "";
   std::string title = name;
   if (offset) title += " + " + PlainText(*offset);
   if (f.power != 0) {

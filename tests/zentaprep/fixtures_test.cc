@@ -116,6 +116,17 @@ TEST_P(FixtureTest, GivesItsDataFile) {
   }
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, testsupport::ReadFile(kFixtures + "expected/" + c.expected));
+
+  // zentavio loads it without a word, and its statistics find their room
+  // beside the axis labels zentaprep chose.
+  const std::string dir = testsupport::TempDir();
+  testsupport::WriteFile(dir + "/d.dat", r.out);
+  testsupport::RunOptions options;
+  options.dir = dir;
+  options.env = {{"ZENTAVIO_STATS", "on"}};
+  const auto run = testsupport::Run({ZENTAVIO_BIN, "d.dat"}, options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FixtureTest, testing::ValuesIn(Cases()),
