@@ -534,6 +534,20 @@ TEST_F(StatsRunTest, TheSuspectValueIsRingedAndMarkedInTheListing) {
   EXPECT_NE(o.run.out.find(Sjis("外れ値") + " 7.000E+1 1%"), std::string::npos);
   EXPECT_NE(o.run.out.find("\x1B[5;14f" + Sjis("←")), std::string::npos);
   EXPECT_NE(o.report.find("\ngrubbs_min_p\t"), std::string::npos);
+
+  // The largest, which the paper never plots: ringed at the top edge in its
+  // column (225 + 2.75 130 = 582.5: 583), marked after the listing's last line.
+  const std::string high =
+      "' fit\r\n' x\r\n55,145,10,10, 5,1\r\n60,140,10, 0.5\r\n"
+      "98 99 100 101 102 98 99 100 101 102 130\r\n";
+  const Outcome h = RunOn(high, {{"ZENTAVIO_STATS", "on"}, {"ZENTAVIO_BAND", "off"}});
+  const int top = 41 + 4;
+  EXPECT_EQ(h.screen.At(583, top - 4), kLimit);
+  EXPECT_EQ(h.screen.At(583, top + 4), kLimit);
+  EXPECT_EQ(h.screen.At(579, top), kLimit);
+  EXPECT_EQ(h.screen.At(587, top), kLimit);
+  EXPECT_NE(h.run.out.find(Sjis("外れ値") + " 1.300E+2 1%"), std::string::npos);
+  EXPECT_NE(h.run.out.find("\x1B[15;14f" + Sjis("←")), std::string::npos);
 }
 
 }  // namespace
