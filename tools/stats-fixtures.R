@@ -223,55 +223,42 @@ for (file in union(list.files(fresh), list.files(file.path(stored, "data")))) {
       !identical(readLines(a), readLines(b)))
     problems <- c(problems, paste("data set differs:", file))
 }
-now <- strsplit(Table(file.path(stored, "data")), "\t", fixed = TRUE)
-was <- strsplit(readLines(file.path(stored, "fixtures.tsv")), "\t", fixed = TRUE)
-if (length(now) != length(was)) problems <- c(problems, "fixtures.tsv: other data sets")
-for (i in seq_len(min(length(now), length(was)))) {
-  a <- now[[i]]
-  b <- was[[i]]
-  length(a) <- 12
-  length(b) <- 12
-  a[is.na(a)] <- ""
-  b[is.na(b)] <- ""
-  if (i == 1 || a[1] != b[1]) {
-    if (!identical(a, b)) problems <- c(problems, paste("fixtures.tsv line", i, "differs"))
-    next
+# The problems of a table made afresh (`now`, its lines) against the stored
+# file: other sets, other names, or figures more than 1e-12 apart.
+Compare <- function(now, file) {
+  now <- strsplit(now, "\t", fixed = TRUE)
+  was <- strsplit(readLines(file.path(stored, file)), "\t", fixed = TRUE)
+  header <- was[[1]]
+  found <- character()
+  if (length(now) != length(was)) found <- c(found, paste0(file, ": other data sets"))
+  for (i in seq_len(min(length(now), length(was)))) {
+    a <- now[[i]]
+    b <- was[[i]]
+    length(a) <- length(header)
+    length(b) <- length(header)
+    a[is.na(a)] <- ""
+    b[is.na(b)] <- ""
+    if (i == 1 || a[1] != b[1]) {
+      if (!identical(a, b)) found <- c(found, paste(file, "line", i, "differs"))
+      next
+    }
+    for (k in 2:length(header)) {
+      x <- suppressWarnings(as.numeric(a[k]))
+      y <- suppressWarnings(as.numeric(b[k]))
+      same <- if (is.na(x) || is.na(y)) a[k] == b[k] else abs(x - y) <= 1e-12 * abs(y)
+      if (!same) found <- c(found, sprintf("%s %s: R gives %s, stored %s", a[1], header[k],
+                                           a[k], b[k]))
+    }
   }
-  for (k in 2:12) {
-    x <- suppressWarnings(as.numeric(a[k]))
-    y <- suppressWarnings(as.numeric(b[k]))
-    same <- if (is.na(x) || is.na(y)) a[k] == b[k] else abs(x - y) <= 1e-12 * abs(y)
-    if (!same) problems <- c(problems, sprintf("%s %s: R gives %s, stored %s", a[1],
-                                               was[[1]][k], a[k], b[k]))
-  }
+  found
 }
-now <- strsplit(QualityTable(file.path(stored, "data")), "\t", fixed = TRUE)
-was <- strsplit(readLines(file.path(stored, "quality.tsv")), "\t", fixed = TRUE)
-if (length(now) != length(was)) problems <- c(problems, "quality.tsv: other data sets")
-for (i in seq_len(min(length(now), length(was)))) {
-  a <- now[[i]]
-  b <- was[[i]]
-  length(a) <- length(QualityHeader)
-  length(b) <- length(QualityHeader)
-  a[is.na(a)] <- ""
-  b[is.na(b)] <- ""
-  if (i == 1 || a[1] != b[1]) {
-    if (!identical(a, b)) problems <- c(problems, paste("quality.tsv line", i, "differs"))
-    next
-  }
-  for (k in 2:length(QualityHeader)) {
-    x <- suppressWarnings(as.numeric(a[k]))
-    y <- suppressWarnings(as.numeric(b[k]))
-    same <- if (is.na(x) || is.na(y)) a[k] == b[k] else abs(x - y) <= 1e-12 * abs(y)
-    if (!same) problems <- c(problems, sprintf("%s %s: R gives %s, stored %s", a[1],
-                                               QualityHeader[k], a[k], b[k]))
-  }
-}
+problems <- c(problems, Compare(Table(file.path(stored, "data")), "fixtures.tsv"),
+              Compare(QualityTable(file.path(stored, "data")), "quality.tsv"))
 unlink(fresh, recursive = TRUE)
 if (length(problems)) {
   writeLines(paste("stats-fixtures:", problems))
   quit(status = 1)
 }
 cat("stats-fixtures: R ", R.version$major, ".", R.version$minor, " and nortest ",
-    as.character(packageVersion("nortest")), " agree with ", length(was) - 1,
-    " stored data sets\n", sep = "")
+    as.character(packageVersion("nortest")), " agree with ",
+    length(readLines(file.path(stored, "fixtures.tsv"))) - 1, " stored data sets\n", sep = "")
