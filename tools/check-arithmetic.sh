@@ -11,7 +11,7 @@ if [ "${1:-}" = "-f" ]; then
 else
   root=${1:-.}
   files=()
-  for module in floating mygrapha graphxy probpaper hardcpts realconv; do
+  for module in floating mygrapha graphxy probpaper hardcpts realconv printout; do
     for f in "$root"/src/$module/*.h "$root"/src/$module/*.cc; do
       [ -e "$f" ] && files+=("$f")
     done

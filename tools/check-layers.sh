@@ -9,6 +9,7 @@ set -euo pipefail
 layers=(
   "platform"
   "xreal"
+  "printout"
   "floating realconv"
   "stderr ibmscree"
   "mygrapha"
@@ -22,6 +23,7 @@ layers=(
 programs=(
   "zentagen: platform"
   "zentaprep: platform"
+  "zentaprint: platform printout"
 )
 
 # The platform's rooms in layers of their own, lowest first: a room includes
