@@ -196,17 +196,14 @@ void VGAHardCopy(std::uint8_t type, std::uint16_t xL, std::uint16_t xR, std::uin
     y += step;
     if (y > 65535) platform::RunTimeError("hardcopy: band start beyond row 65535");
   }
-  platform::PrinterFlush();
 }
 
 void PrintLineFeed() {
   platform::PrinterByte(0x0A);
-  platform::PrinterFlush();
 }
 
 void PrintFormFeed() {
   platform::PrinterByte(0x0C);
-  platform::PrinterFlush();
 }
 
 }  // namespace hardcpts

@@ -29,6 +29,7 @@ void VGAHardCopy(std::uint8_t type, std::uint16_t xL, std::uint16_t xR, std::uin
 // One band from row y0: the band command, the column bytes, the band end.
 void PrintBand(const BandJob& job, std::uint16_t y0);
 
+// The caller ends the job (platform::PrinterFlush) when the key's bytes are sent.
 void PrintLineFeed();
 void PrintFormFeed();
 

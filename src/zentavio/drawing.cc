@@ -5,6 +5,7 @@
 #include "hardcpts/hardcpts.h"
 #include "ibmscree/ibmscree.h"
 #include "platform/console/console.h"
+#include "platform/devices/printer.h"
 #include "platform/input/keyboard.h"
 #include "probpaper/probpaper.h"
 #include "stats/stats.h"
@@ -35,6 +36,12 @@ void LineFeeds() {
   hardcpts::PrintLineFeed();
 }
 
+// What one key sent is one job: it leaves in one write, then the beep.
+void JobDone() {
+  platform::PrinterFlush();
+  ibmscree::Beep();
+}
+
 }  // namespace
 
 void ServeKeys() {
@@ -48,17 +55,17 @@ void ServeKeys() {
         LineFeeds();
         hardcpts::VGAHardCopy('E', 150, 640, 0, 460, 33, 8, 1);
         LineFeeds();
-        ibmscree::Beep();
+        JobDone();
         break;
       case 'L':
       case 'l':
         LineFeeds();
-        ibmscree::Beep();
+        JobDone();
         break;
       case 'F':
       case 'f':
         hardcpts::PrintFormFeed();
-        ibmscree::Beep();
+        JobDone();
         break;
       default:
         platform::DiscardWaitingKeys();

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "platform/console/console.h"
+#include "platform/devices/printer.h"
 #include "platform/display/display.h"
 #include "realconv/consolenum.h"
 #include "stats/stats.h"
 #include "zentavio/drawing.h"
 #include "zentavio/loader.h"
+#include "zentavio/printerpdf.h"
 #include "zentavio/texts.h"
 
 namespace zentavio {
@@ -62,6 +64,7 @@ bool PrepareGraphs(std::span<const char* const> arguments) {
 }
 
 int RunZentavio(std::span<const char* const> arguments) {
+  platform::SetPrinterDocumentMaker(PrinterPdf);
   if (!PrepareGraphs(arguments)) return driver.exitStatus;
   ServeKeys();
   return kStatusNormal;

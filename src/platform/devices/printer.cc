@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/console/console.h"
+#include "platform/files/replacefile.h"
 #include "platform/runtime/runtime.h"
 
 extern char** environ;
@@ -29,12 +31,18 @@ struct PrinterState {
   std::string target;   // as named, for the warning
   std::string pending;  // bytes not yet handed to the target
   int fd = -1;
-  pid_t command = -1;    // the pipe command, while it runs
-  bool mayBreak = true;  // a pipe or FIFO, whose reader may go (SIGPIPE)
-  bool failed = false;   // the target is lost for this run: bytes are dropped
+  pid_t command = -1;     // the pipe command, while it runs
+  bool mayBreak = true;   // a pipe or FIFO, whose reader may go (SIGPIPE)
+  bool regular = false;   // a regular file: a job cut short is taken back
+  bool document = false;  // FILE.pdf: the run's bytes, laid out at its end
+  std::string jobs;       // ... those bytes
+  bool jobBegun = false;  // part of the present job was written (a job over kMaxJob)
+  off_t jobStart = 0;     // where in the file it began
+  bool failed = false;    // the target is lost for this run: bytes are dropped
   bool warned = false;
   bool hookAdded = false;
 };
+PrinterDocumentMaker documentMaker = nullptr;
 PrinterState printer;
 
 void Warn(const std::string& what) {
@@ -52,6 +60,31 @@ void Fail(const std::string& what) {
 void OnExit() {
   PrinterClose();
 }
+
+bool IsDocument(const std::string& target) {
+  if (target[0] == '|' || target.size() < 5) return false;
+  std::string end = target.substr(target.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end == ".pdf";
+}
+
+// Past the file size limit a write fails with EFBIG instead of ending the
+// run; a reader of a pipe or FIFO that has gone must not end it either.
+struct QuietWrites {
+  struct sigaction previousPipe, previousSize;
+  bool pipe;
+  explicit QuietWrites(bool mayBreak) : pipe(mayBreak) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previousSize);
+    if (pipe) sigaction(SIGPIPE, &ignore, &previousPipe);
+  }
+  ~QuietWrites() {
+    if (pipe) sigaction(SIGPIPE, &previousPipe, nullptr);
+    sigaction(SIGXFSZ, &previousSize, nullptr);
+  }
+};
 
 std::string TargetName() {
   const char* name = std::getenv("ZENTAVIO_PRINTER");
@@ -106,6 +139,11 @@ void Open() {
     }
     return;
   }
+  if (IsDocument(printer.target)) {
+    if (!documentMaker) Fail("'" + printer.target + "': this program makes no PDF");
+    printer.document = true;
+    return;
+  }
   printer.fd = open(printer.target.c_str(),
                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (printer.fd < 0) {
@@ -117,33 +155,83 @@ void Open() {
   // of the flags set at the open, only O_APPEND is one F_SETFL keeps.
   fcntl(printer.fd, F_SETFL, O_APPEND);
   struct stat st;
-  printer.mayBreak = fstat(printer.fd, &st) != 0 || !S_ISREG(st.st_mode);
+  printer.regular = fstat(printer.fd, &st) == 0 && S_ISREG(st.st_mode);
+  printer.mayBreak = !printer.regular;
+}
+
+// A regular file's job that failed part way is cut back to where it began,
+// so that the file never ends inside a bit image that would swallow the
+// next job; unless another run appended after it meanwhile.
+void TakeBackJob(off_t written) {
+  if (!printer.regular) return;
+  const off_t end = lseek(printer.fd, 0, SEEK_CUR);
+  struct stat st;
+  if (end < 0 || fstat(printer.fd, &st) != 0 || st.st_size != end) return;
+  const off_t start = printer.jobBegun ? printer.jobStart : end - written;
+  if (start < end && ftruncate(printer.fd, start) != 0) return;
 }
 
 void WritePending() {
   if (printer.pending.empty() || printer.failed) return;
-  if (printer.fd < 0) Open();
+  if (printer.fd < 0 && !printer.document) Open();
   if (printer.failed) return;
-  // A pipe command or FIFO reader that has gone must not end the run; a
-  // regular file never raises SIGPIPE, and needs no calls for it.
-  struct sigaction ignore = {}, previous;
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  if (printer.mayBreak) sigaction(SIGPIPE, &ignore, &previous);
+  if (printer.document) {
+    printer.jobs += printer.pending;
+    printer.pending.clear();
+    return;
+  }
+  QuietWrites quiet(printer.mayBreak);
   const char* p = printer.pending.data();
   std::size_t left = printer.pending.size();
+  off_t written = 0;
   while (left > 0) {
     ssize_t n = write(printer.fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      Fail("cannot write to '" + printer.target + "': " + std::strerror(n < 0 ? errno : EIO));
+      const int error = n < 0 ? errno : EIO;
+      if (written > 0 || printer.jobBegun) TakeBackJob(written);
+      Fail("cannot write to '" + printer.target +
+           "': " + (error == EFBIG ? "the file size limit" : std::strerror(error)) +
+           (printer.regular ? "; the job left out" : ""));
       break;
     }
     p += n;
+    written += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (printer.mayBreak) sigaction(SIGPIPE, &previous, nullptr);
   printer.pending.clear();
+}
+
+// The end of a job: what it sent leaves in one write.
+void EndJob() {
+  WritePending();
+  printer.jobBegun = false;
+}
+
+// A part of a job too large to hold whole.
+void WritePart() {
+  const bool first = !printer.jobBegun;
+  const off_t before = printer.regular && printer.fd >= 0 ? lseek(printer.fd, 0, SEEK_END) : 0;
+  WritePending();
+  if (first && printer.regular && !printer.failed) {
+    printer.jobBegun = true;
+    printer.jobStart = before;
+  }
+}
+
+void WriteDocument() {
+  if (!printer.document || printer.jobs.empty() || printer.failed) return;
+  std::vector<std::string> warnings;
+  const std::string pdf = documentMaker(printer.jobs, warnings);
+  for (const std::string& warning : warnings) {
+    ErrWrite(std::string(ProgramName()) + ": printer: " + printer.target + ": " + warning + "\n");
+  }
+  std::string error;
+  QuietWrites quiet(false);
+  if (!ReplaceFile(printer.target, pdf, error)) {
+    Fail("cannot write '" + printer.target + "': " + error);
+  }
+  printer.jobs.clear();
 }
 
 // The command's end, if it comes within about a second; 0 while it runs.
@@ -168,7 +256,7 @@ void PrinterByte(std::uint8_t byte) {
   if (printer.fd < 0) Open();
   if (printer.failed) return;
   printer.pending.push_back(static_cast<char>(byte));
-  if (printer.pending.size() >= kMaxJob) WritePending();
+  if (printer.pending.size() >= kMaxJob) WritePart();
 }
 
 void PrinterBytes(const std::uint8_t* bytes, std::size_t count) {
@@ -181,11 +269,15 @@ void PrinterBytes(const std::uint8_t* bytes, std::size_t count) {
   if (printer.fd < 0) Open();
   if (printer.failed) return;
   printer.pending.append(text, count);
-  if (printer.pending.size() >= kMaxJob) WritePending();
+  if (printer.pending.size() >= kMaxJob) WritePart();
 }
 
 void PrinterFlush() {
-  WritePending();
+  EndJob();
+}
+
+void SetPrinterDocumentMaker(PrinterDocumentMaker maker) {
+  documentMaker = maker;
 }
 
 void PrinterToMemory(std::string* sink) {
@@ -194,7 +286,8 @@ void PrinterToMemory(std::string* sink) {
 }
 
 void PrinterClose() {
-  WritePending();
+  EndJob();
+  WriteDocument();
   if (printer.fd >= 0) {
     close(printer.fd);
     printer.fd = -1;
