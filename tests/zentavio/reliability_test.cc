@@ -124,8 +124,8 @@ void PrintTo(const ImageTarget& t, std::ostream* os) {
 const ImageTarget kFailedImages[] = {
     {"full_disk", "(trap '' XFSZ; ulimit -f 2; exec $Z base.dat </dev/null)", 0,
      "cannot write the screen image s.png: File too large"},
-    {"killed_by_the_file_size_limit", "(ulimit -f 2; exec $Z base.dat </dev/null)", 128 + SIGXFSZ,
-     ""},
+    {"the_file_size_limit", "(ulimit -f 2; exec $Z base.dat </dev/null)", 0,
+     "cannot write the screen image s.png: File too large"},
 };
 
 class FailedImageTest : public ReliabilityTest, public testing::WithParamInterface<ImageTarget> {};
@@ -262,6 +262,56 @@ TEST_F(ReliabilityTest, ConcurrentRunsAppendWholeJobs) {
   }
   EXPECT_EQ(hardcopies, 24u);
   EXPECT_EQ(feeds, 96u);
+}
+
+// What one key sends is one job: four runs feeding lines and four feeding
+// pages into one file never put a form feed between the two line feeds of
+// an L.
+TEST_F(ReliabilityTest, ConcurrentLineAndFormFeedsStayWholeJobs) {
+  options_.env = {{"ZENTAVIO_PRINTER", "shared.prn"}};
+  options_.timeoutSeconds = 120;
+  RunResult r =
+      Sh("for i in 1 2 3 4; do printf LLLLLLLLLLx | $Z base.dat >/dev/null &"
+         " printf FFFFFFFFFFx | $Z base.dat >/dev/null & done; wait",
+         options_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string shared = ReadFile(dir_ + "/shared.prn");
+  ASSERT_EQ(shared.size(), 4u * 10 * 2 + 4u * 10);
+  for (size_t at = 0; at < shared.size(); at += shared[at] == '\f' ? 1 : 2) {
+    ASSERT_TRUE(shared[at] == '\f' || shared.compare(at, 2, "\n\n") == 0)
+        << "an L is split at byte " << at;
+  }
+}
+
+// A printer file that cannot take a job whole keeps none of it: one warning,
+// the run goes on, and the file never ends inside a bit image. The file size
+// limit is such a failure, not the run's end.
+TEST_F(ReliabilityTest, AJobThatDoesNotFitIsLeftOutWhole) {
+  options_.env = {{"ZENTAVIO_PRINTER", "p.prn"}};
+  RunResult r = Sh("ulimit -f 8; printf LHLx | $Z base.dat >/dev/null; echo $?", options_);
+  EXPECT_EQ(r.out, "0\n");
+  EXPECT_EQ(r.err,
+            "zentavio: printer: cannot write to 'p.prn': File too large; the job left out\n");
+  EXPECT_EQ(ReadFile(dir_ + "/p.prn"), "\n\n");
+}
+
+TEST_F(ReliabilityTest, AJobOnAFullDiskIsLeftOutWhole) {
+  // A 64 KB file system of its own, made in a user and mount namespace.
+  const std::string unshare = testsupport::FindProgram("unshare");
+  if (unshare.empty()) GTEST_SKIP() << "no unshare";
+  if (testsupport::Run({unshare, "-rm", "true"}).status != 0) {
+    GTEST_SKIP() << "no user namespaces here (the file size limit covers the case)";
+  }
+  options_.env = {{"ZENTAVIO_PRINTER", "small/p.prn"}, {"U", unshare}};
+  RunResult r =
+      Sh("mkdir small; exec $U -rm sh -c 'mount -t tmpfs -o size=64k tmpfs small &&"
+         " head -c 40000 /dev/zero >small/fill && printf LHLx | $Z base.dat >/dev/null;"
+         " echo $?; od -An -c small/p.prn'",
+         options_);
+  EXPECT_EQ(r.out, "0\n  \\n  \\n\n") << r.err;
+  EXPECT_EQ(r.err,
+            "zentavio: printer: cannot write to 'small/p.prn': No space left on device; the job "
+            "left out\n");
 }
 
 // A printer FIFO that nobody reads is warned about; the run goes on.

@@ -206,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, PrinterFaultTest, testing::ValuesIn(kPrinterFa
                          });
 
 // Every signal whose default ends the process gives the terminal back first
-// and ends with 128 + N, not only INT, TERM, HUP and QUIT.
+// and ends with 128 + N, not only INT, TERM, HUP and QUIT (SIGPIPE and
+// SIGXFSZ are ignored: the write fails and is told).
 struct EndingSignal {
   const char* name;
   int sig;
@@ -217,9 +218,9 @@ void PrintTo(const EndingSignal& s, std::ostream* os) {
 }
 
 const EndingSignal kEndingSignals[] = {
-    {"usr1", SIGUSR1}, {"usr2", SIGUSR2},     {"alrm", SIGALRM}, {"xcpu", SIGXCPU},
-    {"xfsz", SIGXFSZ}, {"vtalrm", SIGVTALRM}, {"abrt", SIGABRT}, {"hup", SIGHUP},
-    {"quit", SIGQUIT}, {"prof", SIGPROF},     {"rtmin", 0},
+    {"usr1", SIGUSR1},     {"usr2", SIGUSR2}, {"alrm", SIGALRM}, {"xcpu", SIGXCPU},
+    {"vtalrm", SIGVTALRM}, {"abrt", SIGABRT}, {"hup", SIGHUP},   {"quit", SIGQUIT},
+    {"prof", SIGPROF},     {"rtmin", 0},
 };
 
 class EndingSignalTest : public testing::TestWithParam<EndingSignal> {};

@@ -190,8 +190,7 @@ void WritePending() {
     if (n <= 0) {
       const int error = n < 0 ? errno : EIO;
       if (written > 0 || printer.jobBegun) TakeBackJob(written);
-      Fail("cannot write to '" + printer.target +
-           "': " + (error == EFBIG ? "the file size limit" : std::strerror(error)) +
+      Fail("cannot write to '" + printer.target + "': " + std::strerror(error) +
            (printer.regular ? "; the job left out" : ""));
       break;
     }

@@ -57,8 +57,8 @@ bool OutputLost() {
 // code itself (SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGFPE), which the
 // sanitizers and debuggers own.
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
-    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
+    SIGHUP,  SIGINT,    SIGQUIT, SIGABRT, SIGALRM, SIGTERM, SIGUSR1,   SIGUSR2,
+    SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
 };
 
 void OnTerminate(int sig) {
@@ -198,6 +198,9 @@ void InstallSignalHandlers() {
   // A reader that has gone is a write error like any other: the run says
   // so and goes on, whatever the shell that started it did with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
+  // Past the file size limit a write fails (EFBIG) and is told like a full
+  // disk; the run goes on.
+  signal(SIGXFSZ, SIG_IGN);
   for (int sig : kEndingSignals) Install(sig, OnTerminate, true);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnTerminate, true);
   InstallTstp();

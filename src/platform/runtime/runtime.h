@@ -49,9 +49,10 @@ unsigned OpenStandardDescriptors();
 [[noreturn]] void RunTimeError(const char* what);
 
 // Every signal whose default is to end the process (SIGINT, SIGTERM,
-// SIGXFSZ, SIGUSR1, ...) but for the code's own faults ends the run with
+// SIGUSR1, ...) but for the code's own faults ends the run with
 // status 128+N after the terminal and the signal-safe hooks; SIGPIPE is
-// ignored, so a closed pipe is a write error (EPIPE) that is told;
+// ignored, so a closed pipe is a write error (EPIPE) that is told, and
+// SIGXFSZ, so a write past the file size limit fails (EFBIG) and is told;
 // SIGTSTP gives the terminal back before stopping, SIGCONT takes it again.
 // A signal ignored when the run starts stays ignored. Called once by main.
 void InstallSignalHandlers();
