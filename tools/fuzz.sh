@@ -8,7 +8,8 @@
 #
 # Settings: FUZZ_JOBS (parallel fuzzing processes per target, default 1),
 # FUZZ_BUILD (build directory, default build-fuzz), FUZZ_ARGS (more libFuzzer
-# options). Targets: loader (the data-file loader), run (a whole run).
+# options). Targets: loader (the data-file loader), run (a whole run), print
+# (zentaprint's input: a printer job laid out and written as PDF and PNG).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
