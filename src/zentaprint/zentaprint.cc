@@ -116,7 +116,7 @@ int Run(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std
     return 0;
   }
   if (options.version) {
-    std::fputs("zentaprint (Zentavio) " ZENTAVIO_VERSION "\n", out);
+    std::fputs("zentaprint " ZENTAVIO_VERSION "\n", out);
     return 0;
   }
 

@@ -74,7 +74,7 @@ TEST_F(ZentaprintTest, HelpAndVersion) {
             0u);
   RunResult version = Zentaprint({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("zentaprint (Zentavio) ", 0), 0u);
+  EXPECT_EQ(version.out, "zentaprint " ZENTAVIO_VERSION "\n");
 }
 
 TEST_F(ZentaprintTest, AJobFromAPipeBecomesAPdfOnTheStandardOutput) {
