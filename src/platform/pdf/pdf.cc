@@ -1,11 +1,16 @@
 #include "platform/pdf/pdf.h"
 
-#include <cstdio>
 
 #include "platform/pdf/flate.h"
 
 namespace platform {
 namespace {
+
+// `v` in `width` digits, with leading zeros.
+std::string Padded(unsigned long v, std::size_t width) {
+  std::string digits = std::to_string(v);
+  return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+}
 
 // Thousandths as a PDF number: "595.276", "12", "-0.5".
 std::string Number(long thousandths) {
@@ -13,11 +18,8 @@ std::string Number(long thousandths) {
   const unsigned long v = thousandths < 0 ? 0ul - static_cast<unsigned long>(thousandths)
                                           : static_cast<unsigned long>(thousandths);
   text += std::to_string(v / 1000);
-  unsigned long fraction = v % 1000;
-  if (fraction != 0) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, ".%03lu", fraction);
-    std::string f = digits;
+  if (const unsigned long fraction = v % 1000; fraction != 0) {
+    std::string f = "." + Padded(fraction, 3);
     while (f.back() == '0') f.pop_back();
     text += f;
   }
@@ -166,11 +168,7 @@ std::string PdfDocument(const std::vector<PdfPage>& pages, const PdfInfo& info) 
   }
   const std::size_t xref = w.out.size();
   w.out += "xref\n0 " + std::to_string(w.offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : w.offsets) {
-    char entry[24];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    w.out += entry;
-  }
+  for (std::size_t offset : w.offsets) w.out += Padded(offset, 10) + " 00000 n \n";
   w.out += "trailer\n<< /Size " + std::to_string(w.offsets.size() + 1) +
            " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return w.out;
