@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/runtime/settings.h"
+#include "platform/console/settings.h"
 #include "printout/printout.h"
 
 namespace zentavio {
