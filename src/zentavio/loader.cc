@@ -13,6 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/files/replacefile.h"
 #include "platform/runtime/runtime.h"
+#include "platform/screen/screen.h"
 #include "platform/text/consoletext.h"
 #include "probpaper/waitmessage.h"
 #include "realconv/consolenum.h"
@@ -375,6 +376,8 @@ bool LoadDataFile(std::string_view fileName, DataSet& data) {
   AppendToTitle(data.mainTitle, loader.shownName);
   AppendToTitle(data.mainTitle, "  '");
   AppendToTitle(data.mainTitle, FileStamp(st.st_mtime));
+  platform::screen.dataName = std::string(fileName);
+  platform::screen.dataTime = static_cast<long long>(st.st_mtime);
   StoreTitleLine(data.xTitle, line2);
 
   loader.endOfData = false;

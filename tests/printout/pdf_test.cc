@@ -98,4 +98,72 @@ INSTANTIATE_TEST_SUITE_P(ExamplesAndSuiteFiles, PrinterPdfTest,
                            return name;
                          });
 
+// ZENTAVIO_SCREEN=FILE.pdf: the screen on an A4 landscape page, at 64
+// pixels an inch; drawn by poppler at 64 dots an inch it is the PNG's
+// picture pixel for pixel, on white paper, and its properties name the data
+// file and its time.
+class ScreenPdfTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ScreenPdfTest, PopplerDrawsThePngsPixels) {
+  const std::string dir = testsupport::TempDir();
+  const std::string data = dir + "/data.dat";
+  testsupport::WriteFile(
+      data, testsupport::ReadFile(std::string(ZENTAVIO_SOURCE_DIR) + "/" + GetParam()));
+  for (const char* image : {"s.png", "s.pdf"}) {
+    testsupport::RunOptions options;
+    options.env = {{"ZENTAVIO_SCREEN", dir + "/" + image}};
+    auto run = testsupport::Run({ZENTAVIO_BIN, data}, options);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  const std::string pdf = testsupport::ReadFile(dir + "/s.pdf");
+  ExpectSoundPdf(dir + "/s.pdf");
+  EXPECT_NE(pdf.find("/Title (" + data + ")"), std::string::npos);
+  EXPECT_NE(pdf.find("/CreationDate (D:20240305140700Z)"), std::string::npos);
+  auto draw = testsupport::Run({Tool("pdftoppm"), "-r", "64", dir + "/s.pdf", dir + "/page"});
+  ASSERT_EQ(draw.status, 0) << draw.err;
+  const std::string ppm = testsupport::ReadFile(dir + "/page-1.ppm");
+  int width = 0, height = 0, consumed = 0;
+  ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d 255%n", &width, &height, &consumed), 2);
+  const std::string rgb = ppm.substr(static_cast<std::size_t>(consumed) + 1);
+  ASSERT_EQ(rgb.size(), static_cast<std::size_t>(width) * height * 3);
+  // A4 landscape at 64 dots an inch, the picture centred on whole dots.
+  EXPECT_EQ(width, 749);
+  EXPECT_EQ(height, 530);
+  // Centred, to the whole pixel: (841.89 - 720) / 2 points are 54.2 pixels,
+  // (595.276 - 540) / 2 are 24.6.
+  const int left = 54, top = 24;
+  const auto screen = testsupport::ReadScreenImage(dir + "/s.png");
+  ASSERT_TRUE(screen.ok);
+  long wrong = 0;
+  std::string first;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      testsupport::ImageColour expected{255, 255, 255};
+      if (x >= left && x < left + 640 && y >= top && y < top + 480) {
+        expected = screen.palette[screen.At(x - left, y - top)];
+      }
+      const char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      if ((static_cast<unsigned char>(p[0]) != expected.red ||
+           static_cast<unsigned char>(p[1]) != expected.green ||
+           static_cast<unsigned char>(p[2]) != expected.blue) &&
+          wrong++ == 0) {
+        first = "x " + std::to_string(x) + " y " + std::to_string(y);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "first at " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(ExamplesAndSuiteFiles, ScreenPdfTest,
+                         testing::Values("examples/sample200.dat", "examples/bench1001.dat",
+                                         "tests/fuzz/corpus/run/japanese-titles.dat"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           name = name.substr(name.rfind('/') + 1);
+                           name = name.substr(0, name.find('.'));
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
 }  // namespace

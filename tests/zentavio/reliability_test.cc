@@ -134,15 +134,22 @@ TEST_P(FailedImageTest, LeavesTheEarlierImageAsItWasAndNoTemporaryFile) {
   const ImageTarget& t = GetParam();
   const std::string earlier = ImageOf(kOther);
   ASSERT_TRUE(IsPng(earlier));
-  WriteFile(dir_ + "/s.png", earlier);
-  options_.env = {{"ZENTAVIO_SCREEN", "s.png"}};
-  RunResult r = Sh(t.script, options_);
-  EXPECT_EQ(r.status, t.status) << r.err;
-  if (*t.warning) {
-    EXPECT_EQ(r.err, std::string("zentavio: warning: ") + t.warning + "\n");
+  // The screen as PNG, and as PDF.
+  for (const std::string name : {"s.png", "s.pdf"}) {
+    SCOPED_TRACE(name);
+    WriteFile(dir_ + "/" + name, earlier);
+    options_.env = {{"ZENTAVIO_SCREEN", name}};
+    RunResult r = Sh(t.script, options_);
+    EXPECT_EQ(r.status, t.status) << r.err;
+    if (*t.warning) {
+      std::string warning = t.warning;
+      warning.replace(warning.find("s.png"), 5, name);
+      EXPECT_EQ(r.err, "zentavio: warning: " + warning + "\n");
+    }
+    EXPECT_EQ(ReadFile(dir_ + "/" + name), earlier) << "the earlier image is damaged";
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"base.dat", name}));
+    unlink((dir_ + "/" + name).c_str());
   }
-  EXPECT_EQ(ReadFile(dir_ + "/s.png"), earlier) << "the earlier image is damaged";
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"base.dat", "s.png"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FailedImageTest, testing::ValuesIn(kFailedImages),

@@ -1,5 +1,6 @@
 #include "platform/pdf/pdf.h"
 
+#include <ctime>
 
 #include "platform/pdf/flate.h"
 
@@ -172,6 +173,51 @@ std::string PdfDocument(const std::vector<PdfPage>& pages, const PdfInfo& info) 
   w.out += "trailer\n<< /Size " + std::to_string(w.offsets.size() + 1) +
            " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return w.out;
+}
+
+std::string PicturePdf(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
+                       const std::array<std::array<std::uint8_t, 3>, 16>& palette,
+                       const PdfInfo& info) {
+  // Two pixels a byte, the left one high.
+  std::string rows;
+  rows.reserve(static_cast<std::size_t>((width + 1) / 2) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = pixels + y * stride;
+    for (int x = 0; x < width; x += 2) {
+      const int right = x + 1 < width ? row[x + 1] & 15 : 0;
+      rows.push_back(static_cast<char>((row[x] & 15) << 4 | right));
+    }
+  }
+  // A pixel is 1/64 inch (1.125 points); the picture stands on whole
+  // pixels from the page's top left corner, so that a reader drawing at 64
+  // dots an inch (or a multiple) puts each pixel on its own dots. A
+  // thousandth of a point inside its edges, for readers that round an
+  // image's far edge up.
+  constexpr long kPixel = 1125;
+  const long shownWidth = width * kPixel, shownHeight = height * kPixel;
+  const long left = (kA4Height - shownWidth) / 2 / kPixel * kPixel;
+  const long top = (kA4Width - shownHeight) / 2 / kPixel * kPixel;
+  PdfImage image;
+  image.width = width;
+  image.height = height;
+  image.bitsPerSample = 4;
+  image.rows = rows;
+  image.palette.assign(palette.begin(), palette.end());
+  image.x = left + 1;
+  image.y = kA4Width - top - shownHeight + 1;
+  image.shownWidth = shownWidth - 2;
+  image.shownHeight = shownHeight - 2;
+  return PdfDocument({PdfPage{kA4Height, kA4Width, image}}, info);
+}
+
+std::string PdfDate(long long unixTime) {
+  // In universal time: a reader shows it in its own zone.
+  const std::time_t time = static_cast<std::time_t>(unixTime);
+  const std::tm* t = std::gmtime(&time);
+  if (!t) return "";
+  auto two = [](int v) { return Padded(static_cast<unsigned long>(v), 2); };
+  return "D:" + Padded(static_cast<unsigned long>(t->tm_year + 1900), 4) + two(t->tm_mon + 1) +
+         two(t->tm_mday) + two(t->tm_hour) + two(t->tm_min) + two(t->tm_sec) + "Z";
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,16 @@ struct PdfInfo {
 // The whole document. Images are Flate-compressed and drawn without
 // smoothing between samples.
 std::string PdfDocument(const std::vector<PdfPage>& pages, const PdfInfo& info);
+
+// One A4 landscape page showing a picture of palette indices (one byte a
+// pixel, `stride` bytes from a row to the next) whole and centred, at 64
+// pixels an inch, each pixel a sharp square.
+std::string PicturePdf(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
+                       const std::array<std::array<std::uint8_t, 3>, 16>& palette,
+                       const PdfInfo& info);
+
+// The PDF date of a time in seconds since 1970: "D:20261221062200Z".
+std::string PdfDate(long long unixTime);
 
 // The sizes of paper, in thousandths of a point.
 constexpr long kA4Width = 595276, kA4Height = 841890;

@@ -36,6 +36,10 @@ struct ScreenState {
   std::array<EllipseSteps, 4> keptEllipses{};
   int nextKept = 0;          // the one to replace next
   std::string imageWritten;  // the file the run's end wrote the screen to
+  // What a PDF of the screen names in its properties: the data file's
+  // name and last-write time (seconds since 1970; none when negative).
+  std::string dataName;
+  long long dataTime = -1;
 };
 extern ScreenState screen;
 void ResetScreen();

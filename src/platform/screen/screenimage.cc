@@ -6,15 +6,35 @@
 
 #include "platform/console/console.h"
 #include "platform/files/replacefile.h"
+#include "platform/pdf/pdf.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/pngfile.h"
+#include "platform/screen/screen.h"
 
 namespace platform {
+namespace {
+
+// The extension decides; PNG unless it is .pdf.
+bool IsPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end == ".pdf";
+}
+
+}  // namespace
 
 bool WriteScreenImage(const std::string& path, std::string& error) {
   // Whole in memory first: what is at `path` is replaced only by a complete
   // image, and a failure says why in the system's words.
   std::string image;
+  if (IsPdf(path)) {
+    PdfInfo about{screen.dataName, screen.dataTime >= 0 ? PdfDate(screen.dataTime) : "",
+                  ProgramName()};
+    image = PicturePdf(screen.pixels.data(), kScreenWidth, kScreenHeight, kScreenWidth, kPalette,
+                       about);
+    return ReplaceFile(path, image, error);
+  }
   char message[200] = "";
   if (!EncodePng(&image, message, sizeof message)) {
     error = message;
