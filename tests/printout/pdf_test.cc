@@ -43,6 +43,15 @@ void ExpectSoundPdf(const std::string& path) {
   EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
+// A case's name from its data file's: "examples/sample200.dat" is sample200.
+std::string FileCaseName(const testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  name = name.substr(name.rfind('/') + 1);
+  name = name.substr(0, name.find('.'));
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
 class PrinterPdfTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(PrinterPdfTest, PopplerDrawsTheScreensDots) {
@@ -89,14 +98,7 @@ INSTANTIATE_TEST_SUITE_P(ExamplesAndSuiteFiles, PrinterPdfTest,
                                          "examples/usage.dat",
                                          "tests/fuzz/corpus/run/japanese-titles.dat",
                                          "tests/fuzz/corpus/run/wide-range.dat"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           name = name.substr(name.rfind('/') + 1);
-                           name = name.substr(0, name.find('.'));
-                           for (char& c : name)
-                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+                         FileCaseName);
 
 // ZENTAVIO_SCREEN=FILE.pdf: the screen on an A4 landscape page, at 64
 // pixels an inch; drawn by poppler at 64 dots an inch it is the PNG's
@@ -157,13 +159,6 @@ TEST_P(ScreenPdfTest, PopplerDrawsThePngsPixels) {
 INSTANTIATE_TEST_SUITE_P(ExamplesAndSuiteFiles, ScreenPdfTest,
                          testing::Values("examples/sample200.dat", "examples/bench1001.dat",
                                          "tests/fuzz/corpus/run/japanese-titles.dat"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           name = name.substr(name.rfind('/') + 1);
-                           name = name.substr(0, name.find('.'));
-                           for (char& c : name)
-                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+                         FileCaseName);
 
 }  // namespace
