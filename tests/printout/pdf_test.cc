@@ -66,6 +66,8 @@ TEST_P(PrinterPdfTest, PopplerDrawsTheScreensDots) {
   auto draw = testsupport::Run(
       {Tool("pdftoppm"), "-mono", "-rx", "360", "-ry", "180", dir + "/p.pdf", dir + "/page"});
   ASSERT_EQ(draw.status, 0) << draw.err;
+  // H then F: one sheet.
+  EXPECT_EQ(testsupport::ReadFile(dir + "/page-2.pbm"), "");
   const Bitmap page = ReadPbm(dir + "/page-1.pbm");
   const auto screen = testsupport::ReadScreenImage(dir + "/s.png");
   ASSERT_TRUE(screen.ok);
