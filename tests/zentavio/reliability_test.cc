@@ -302,6 +302,21 @@ TEST_F(ReliabilityTest, AJobThatDoesNotFitIsLeftOutWhole) {
   EXPECT_EQ(ReadFile(dir_ + "/p.prn"), "\n\n");
 }
 
+// ZENTAVIO_PRINTER=FILE.pdf is replaced whole at the run's end, or left as
+// it was.
+TEST_F(ReliabilityTest, APrinterPdfThatCannotBeWrittenLeavesTheEarlierOne) {
+  WriteFile(dir_ + "/p.pdf", "an earlier document");
+  options_.env = {{"ZENTAVIO_PRINTER", "p.pdf"}};
+  RunResult r = Sh("ulimit -f 2; printf Hx | $Z base.dat >/dev/null; echo $?", options_);
+  EXPECT_EQ(r.out, "0\n");
+  EXPECT_EQ(r.err, "zentavio: printer: cannot write 'p.pdf': File too large\n");
+  EXPECT_EQ(ReadFile(dir_ + "/p.pdf"), "an earlier document");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"base.dat", "p.pdf"}));
+  RunResult written = Sh("printf Hx | $Z base.dat >/dev/null", options_);
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(ReadFile(dir_ + "/p.pdf").substr(0, 9), "%PDF-1.4\n");
+}
+
 TEST_F(ReliabilityTest, AJobOnAFullDiskIsLeftOutWhole) {
   // A 64 KB file system of its own, made in a user and mount namespace.
   const std::string unshare = testsupport::FindProgram("unshare");
