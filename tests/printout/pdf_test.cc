@@ -102,6 +102,32 @@ INSTANTIATE_TEST_SUITE_P(ExamplesAndSuiteFiles, PrinterPdfTest,
                                          "tests/fuzz/corpus/run/wide-range.dat"),
                          FileCaseName);
 
+// The printer PDF's paper: A4 unless ZENTAVIO_PAPER says letter; another
+// value is told, and A4 used.
+TEST(PrinterPdfPaper, A4LetterOrAWarning) {
+  const struct {
+    const char* paper;
+    const char* mediaBox;
+    const char* warning;
+  } cases[] = {
+      {"", "/MediaBox [0 0 595.2 841.6]", ""},
+      {"letter", "/MediaBox [0 0 612 792]", ""},
+      {"a3", "/MediaBox [0 0 595.2 841.6]",
+       "zentavio: warning: ZENTAVIO_PAPER=a3 is not a4 or letter; a4 is used\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    const std::string dir = testsupport::TempDir();
+    testsupport::RunOptions options;
+    options.input = "H";
+    options.env = {{"ZENTAVIO_PRINTER", dir + "/p.pdf"}, {"ZENTAVIO_PAPER", c.paper}};
+    auto run = testsupport::Run({ZENTAVIO_BIN, ZENTAVIO_SOURCE_DIR "/examples/usage.dat"}, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.warning);
+    EXPECT_NE(testsupport::ReadFile(dir + "/p.pdf").find(c.mediaBox), std::string::npos);
+  }
+}
+
 // ZENTAVIO_SCREEN=FILE.pdf: the screen on an A4 landscape page, at 64
 // pixels an inch; drawn by poppler at 64 dots an inch it is the PNG's
 // picture pixel for pixel, on white paper, and its properties name the data
