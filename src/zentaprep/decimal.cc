@@ -1,8 +1,11 @@
 #include "zentaprep/decimal.h"
 
 #include <cfenv>
-#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include "zentaprep/number.h"
 
 namespace zentaprep {
 
@@ -48,9 +51,7 @@ std::string Text(Decimal d) {
 
 double Value(Decimal d) {
   const std::string text = Text(d);
-  double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
+  return std::strtod(text.c_str(), nullptr);  // the "C" locale: zentaprep sets none
 }
 
 double ValueReadByZentavio(Decimal d) {
@@ -79,10 +80,16 @@ Decimal StepAt(int index) {
 
 std::string PlainText(double v) {
   if (v == 0) return "0";  // also for -0
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-  if (result.ec != std::errc()) return "";
-  return std::string(buffer, result.ptr);
+  if (!std::isfinite(v)) return "";
+  // The fewest digits that read back as v (every C library has printf;
+  // not every one a floating std::to_chars).
+  char buffer[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, v);
+    if (std::strtod(buffer, nullptr) == v) break;
+  }
+  const auto exact = ExactOf(buffer);
+  return exact ? PlainText(*exact) : "";
 }
 
 }  // namespace zentaprep

@@ -19,8 +19,10 @@ void OnSignal(int signal) {
 
 int main(int argc, char* argv[]) {
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, OnSignal);
-  // Past the file size limit a write fails (EFBIG) and the temporary file
-  // goes, rather than the run being killed with it left behind.
+    // Past the file size limit a write fails (EFBIG) and the temporary file
+    // goes, rather than the run being killed with it left behind.
+#ifdef SIGXFSZ
   signal(SIGXFSZ, SIG_IGN);
+#endif
   return zentaprep::Run(std::vector<std::string>(argv + 1, argv + argc), stdin, stdout, stderr);
 }

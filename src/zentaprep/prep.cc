@@ -262,30 +262,12 @@ std::string Prepare(RowSource& rows, const Options& options, const std::string& 
   return DataFileText(mainTitle, xTitle, chosen, f.texts);
 }
 
-std::string TemporaryFileFor(std::string_view bytes) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/zentaprep.XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0)
-    throw InputError{"", "", std::string("cannot keep a copy to read: ") + std::strerror(errno)};
-  std::FILE* file = fdopen(fd, "wb");
-  const bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file) std::fclose(file);
-  if (!ok) {
-    std::remove(path.c_str());
-    throw InputError{"", "", "cannot keep a copy to read"};
-  }
-  return path;
-}
-
-std::unique_ptr<RowSource> RowsOfBytes(std::string_view bytes, const Options& options,
-                                       std::string& temporary) {
+std::unique_ptr<RowSource> RowsOfBytes(std::string_view bytes, const Options& options) {
   switch (KindOfInput(bytes.substr(0, 8))) {
     case InputKind::kXlsx:
       return XlsxRows(bytes, options.sheet);
     case InputKind::kXls:
-      temporary = TemporaryFileFor(bytes);
-      return XlsFileRows(temporary, options.sheet);
+      return XlsRows(bytes, options.sheet);
     case InputKind::kText:
       break;
   }
@@ -420,10 +402,9 @@ Conversion Convert(std::string_view input, const std::string& name,
                    const std::vector<std::string>& args) {
   Conversion result;
   Messages m;
-  std::string temporary;
   try {
     const Options options = ParseOptions(args);
-    auto rows = RowsOfBytes(input, options, temporary);
+    auto rows = RowsOfBytes(input, options);
     result.data = Prepare(*rows, options, name, false, m);
   } catch (const std::invalid_argument& e) {
     m.Tell(e.what());
@@ -432,7 +413,6 @@ Conversion Convert(std::string_view input, const std::string& name,
     m.Tell(Message(name, e));
     result.status = 1;
   }
-  if (!temporary.empty()) std::remove(temporary.c_str());
   if (result.status != 0) result.data.clear();
   result.messages = m.text;
   return result;
@@ -470,7 +450,7 @@ int Run(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std
     m.Tell(Shown(name) + ": cannot read: " + std::strerror(errno));
     return finish(1);
   }
-  std::string data, temporary, whole;
+  std::string data, whole;
   try {
     std::string head(8, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), file));
@@ -489,7 +469,7 @@ int Run(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std
       const ByteReader read = FileReader(file, head);
       char buffer[65536];
       for (std::size_t n; (n = read(buffer, sizeof buffer)) > 0;) whole.append(buffer, n);
-      rows = RowsOfBytes(whole, options, temporary);
+      rows = RowsOfBytes(whole, options);
     }
     data = Prepare(*rows, options, name, fromStdin, m);
   } catch (const std::invalid_argument& e) {
@@ -500,7 +480,6 @@ int Run(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std
     data.clear();
   }
   if (!fromStdin) std::fclose(file);
-  if (!temporary.empty()) std::remove(temporary.c_str());
   if (data.empty()) return finish(1);
 
   if (!toFile) {

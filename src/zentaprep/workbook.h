@@ -23,5 +23,7 @@ InputKind KindOfInput(std::string_view head);
 std::unique_ptr<RowSource> XlsxRows(std::string_view bytes, const std::string& sheet);
 std::unique_ptr<RowSource> XlsxFileRows(const std::string& path, const std::string& sheet);
 std::unique_ptr<RowSource> XlsFileRows(const std::string& path, const std::string& sheet);
+// FreeXL reads files only: the bytes go to a temporary file, removed at once.
+std::unique_ptr<RowSource> XlsRows(std::string_view bytes, const std::string& sheet);
 
 }  // namespace zentaprep

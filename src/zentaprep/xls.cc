@@ -1,7 +1,12 @@
 // .xls, Excel 97-2003's binary form, through FreeXL.
 #include <freexl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "zentaprep/sheetplace.h"
@@ -131,6 +136,29 @@ class XlsSource : public RowSource {
 };
 
 }  // namespace
+
+std::unique_ptr<RowSource> XlsRows(std::string_view bytes, const std::string& sheet) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/zentaprep.XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0) Unreadable(std::string("no temporary file for it: ") + std::strerror(errno));
+  std::FILE* file = fdopen(fd, "wb");
+  const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = file ? std::fclose(file) == 0 : close(fd) == 0;
+  if (!written || !closed) {
+    std::remove(path.c_str());
+    Unreadable("no room for its temporary copy");
+  }
+  // Opened, the file's name is no longer needed (FreeXL keeps what it read).
+  try {
+    auto rows = XlsFileRows(path, sheet);
+    std::remove(path.c_str());
+    return rows;
+  } catch (...) {
+    std::remove(path.c_str());
+    throw;
+  }
+}
 
 std::unique_ptr<RowSource> XlsFileRows(const std::string& path, const std::string& sheet) {
   return std::make_unique<XlsSource>(path, sheet);
