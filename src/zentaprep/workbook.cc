@@ -10,6 +10,27 @@ InputKind KindOfInput(std::string_view head) {
   return InputKind::kText;
 }
 
+std::size_t ChooseSheet(const std::vector<std::string>& names, const std::string& wanted) {
+  const auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == wanted) return i;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (lower(names[i]) == lower(wanted)) return i;
+  if (!wanted.empty() && wanted.size() <= 5 &&
+      wanted.find_first_not_of("0123456789") == std::string::npos) {
+    const std::size_t n = std::stoul(wanted);
+    if (n >= 1 && n <= names.size()) return n - 1;
+  }
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < 20; ++i)
+    list += (i ? ", " : "") + std::to_string(i + 1) + " " + names[i];
+  throw InputError{"", wanted, "--sheet: no such sheet; the workbook has " + list};
+}
+
 std::string ColumnLetters(int column) {
   std::string letters;
   for (int n = column; n > 0; n = (n - 1) / 26)

@@ -6,12 +6,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zentaprep/table.h"
 
 namespace zentaprep {
 
 enum class InputKind { kText, kXlsx, kXls };
+
+// The sheet `wanted` names (exactly, else without regard to case) or
+// numbers from 1, among the workbook's; throws InputError listing them.
+std::size_t ChooseSheet(const std::vector<std::string>& names, const std::string& wanted);
 
 // By the first bytes: a zip archive, an OLE2 compound file, or text.
 InputKind KindOfInput(std::string_view head);

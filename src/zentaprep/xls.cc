@@ -50,20 +50,7 @@ class XlsSource : public RowSource {
       freexl_get_worksheet_name(handle_.get(), static_cast<unsigned short>(i), &name);
       names.push_back(name ? name : "");
     }
-    std::size_t chosen = wanted.empty() ? 0 : names.size();
-    for (std::size_t i = 0; i < names.size() && chosen == names.size(); ++i)
-      if (names[i] == wanted) chosen = i;
-    if (chosen == names.size() && !wanted.empty() &&
-        wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() < 6) {
-      const std::size_t n = std::stoul(wanted);
-      if (n >= 1 && n <= names.size()) chosen = n - 1;
-    }
-    if (chosen == names.size()) {
-      std::string list;
-      for (std::size_t i = 0; i < names.size() && i < 20; ++i)
-        list += (i ? ", " : "") + std::to_string(i + 1) + " " + names[i];
-      throw InputError{"", wanted, "--sheet: no such sheet; the workbook has " + list};
-    }
+    const std::size_t chosen = wanted.empty() ? 0 : ChooseSheet(names, wanted);
     sheetName_ = names[chosen];
     if (freexl_select_active_worksheet(handle_.get(), static_cast<unsigned short>(chosen)) !=
             FREEXL_OK ||

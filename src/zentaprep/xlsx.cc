@@ -172,12 +172,6 @@ bool IsDateFormat(int id, const std::string& code) {
   return false;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // "B7": column 2; 0 when it is none.
 int ColumnOf(const char* reference) {
   int column = 0;
@@ -272,7 +266,6 @@ class XlsxSource : public RowSource {
     }
     if (sheets.empty()) Damaged("a workbook without sheets");
     std::size_t chosen = sheets.size();
-    bool numbered = !wanted.empty() && wanted.find_first_not_of("0123456789") == std::string::npos;
     if (wanted.empty()) {
       for (std::size_t i = 0; i < sheets.size() && chosen == sheets.size(); ++i) {
         const auto t = targets.find(sheets[i].id);
@@ -280,21 +273,9 @@ class XlsxSource : public RowSource {
       }
       if (chosen == sheets.size()) Damaged("a workbook without worksheets");
     } else {
-      for (std::size_t i = 0; i < sheets.size() && chosen == sheets.size(); ++i)
-        if (sheets[i].name == wanted) chosen = i;
-      for (std::size_t i = 0; i < sheets.size() && chosen == sheets.size(); ++i)
-        if (Lower(sheets[i].name) == Lower(wanted)) chosen = i;
-      if (chosen == sheets.size() && numbered) {
-        const int n = Number(wanted.c_str(), 100000);
-        if (n >= 1 && static_cast<std::size_t>(n) <= sheets.size())
-          chosen = static_cast<std::size_t>(n - 1);
-      }
-      if (chosen == sheets.size()) {
-        std::string names;
-        for (std::size_t i = 0; i < sheets.size() && i < 20; ++i)
-          names += (i ? ", " : "") + std::to_string(i + 1) + " " + sheets[i].name;
-        throw InputError{"", wanted, "--sheet: no such sheet; the workbook has " + names};
-      }
+      std::vector<std::string> names;
+      for (const Sheet& sheet : sheets) names.push_back(sheet.name);
+      chosen = ChooseSheet(names, wanted);
     }
     sheetName_ = sheets[chosen].name;
     const auto target = targets.find(sheets[chosen].id);
