@@ -288,3 +288,65 @@ TEST(ConvertTest, BytesInDataAndMessagesOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// What once stopped the conversion, or read wrongly, now reads as meant:
+// the values line of the data file and what the standard error says.
+TEST(OnceRefusedTest, ReadAsMeant) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::vector<std::string> args;
+    std::string values;  // the data file's values, its last line
+    std::string err;
+  } cases[] = {
+      {"missing value under the header",
+       "weight\nn/a\n61.2\n62\n63\n",
+       {},
+       "61.2, 62, 63",
+       "zentaprep: 1 missing value skipped (n/a), on row 2\n"},
+      {"quoted decimal comma", "\"1,5\"\n\"2,5\"\n\"3,25\"\n", {}, "1.5, 2.5, 3.25", ""},
+      {"full-width digits", "１２３\n１２５\n１２４\n", {}, "123, 125, 124", ""},
+      {"percent signs", "5%\n6%\n7.5%\n", {}, "5, 6, 7.5", ""},
+      {"units", "1kg\n2kg\n1.5kg\n", {}, "1, 2, 1.5", ""},
+      {"values up to 32767",
+       "30953\n31000\n32767\n",
+       {},
+       "30.953, 31, 32.767",
+       "zentaprep: values scaled by 10^-3 to fit the data file (the x title says so)\n"},
+      {"1e308",
+       "1e308\n2e308\n3e308\n",
+       {},
+       "100, 200, 300",
+       "zentaprep: values scaled by 10^-306 to fit the data file (the x title says so)\n"},
+      {"negative with an offset", "v\n-1.5\n0.5\n2\n", {"--offset", "2"}, "0.5, 2.5, 4", ""},
+      {"semicolons and decimal commas",
+       "Nr;Gewicht\n1;61,2\n2;50,7\n3;57,6\n",
+       {},
+       "61.2, 50.7, 57.6",
+       "zentaprep: column 2 \"Gewicht\" (3 values); column 1 \"Nr\" passed over, a row counter\n"},
+  };
+  for (const auto& c : cases) {
+    testsupport::RunOptions options;
+    options.input = c.input;
+    std::vector<std::string> argv = {ZENTAPREP_BIN};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = testsupport::Run(argv, options);
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    const std::size_t last = r.out.rfind("\r\n", r.out.size() - 3);
+    EXPECT_EQ(r.out.substr(last + 2), c.values + "\r\n") << c.name;
+  }
+  // The comment line: one value, and a class width too fine for four
+  // decimals given in significant digits.
+  testsupport::RunOptions options;
+  options.input = "5\n";
+  EXPECT_NE(testsupport::Run({ZENTAPREP_BIN}, options).out.find("' zentaprep: 1 value, 5 to 5;"),
+            std::string::npos);
+  options.input = "1.00001\n1.00002\n1.00004\n1.00003\n";
+  const auto fine = testsupport::Run({ZENTAPREP_BIN}, options).out;
+  EXPECT_EQ(fine.find("(Sturges 0)"), std::string::npos) << fine;
+}
+
+}  // namespace
