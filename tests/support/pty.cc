@@ -41,7 +41,8 @@ bool PtyRun::Available() {
 
 PtyRun::PtyRun(const std::vector<std::string>& argv, const PtyOptions& options)
     : quiet_(options.quiet) {
-  if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+  winsize size = options.size;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     ADD_FAILURE() << "openpty";
     return;
   }
@@ -191,6 +192,10 @@ bool PtyRun::WaitingForKey(int seconds) {
 void PtyRun::Type(std::string_view keys) {
   if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
     ADD_FAILURE() << "typing";
+}
+
+void PtyRun::Resize(const winsize& size) {
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) ADD_FAILURE() << "TIOCSWINSZ";
 }
 
 void PtyRun::Signal(int sig) {

@@ -3,6 +3,7 @@
 // terminal's settings looked at before and after.
 #pragma once
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ struct PtyOptions {
   // How long the program must write nothing, its keys taken, to count as
   // waiting for a key.
   std::chrono::milliseconds quiet{300};
+  // The terminal's size in cells and in pixels; 0 where it does not say.
+  winsize size{};
 };
 
 // A run in `dir` in the UTF-8 locale C.UTF-8 (the locale of this process
@@ -61,6 +64,8 @@ class PtyRun {
 
   void Type(std::string_view keys);
   void Signal(int sig);
+  // The terminal's window takes a new size: its foreground gets SIGWINCH.
+  void Resize(const winsize& size);
   // Waits until the program has stopped (Ctrl-Z, SIGTSTP); false when it
   // has not in time.
   bool WaitStopped(int seconds = kPatience);

@@ -12,6 +12,17 @@ void EnterAlternateScreen();
 // Text mode returns: the main screen, with the cursor at a line's start.
 void LeaveAlternateScreen();
 bool OnAlternateScreen();
+// Drawn again after a stop (Ctrl-Z, then fg) and when the terminal's window
+// changed its size: the screen is left before the stop and entered again
+// after it; then TakeAlternateScreenRedraw says so (once) and
+// RedrawAlternateScreen draws the console's text again, the display its
+// picture when AlternateScreenRedraws has moved on. The wake descriptor
+// (-1 when there is none) becomes readable meanwhile, for a wait to end.
+int AlternateScreenWakeFd();
+bool TakeAlternateScreenRedraw();
+void RedrawAlternateScreen();
+unsigned AlternateScreenRedraws();
+
 // For tests: the alternate screen forgotten (nothing is written).
 void ResetAlternateScreen();
 

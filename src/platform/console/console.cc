@@ -15,6 +15,8 @@ namespace platform {
 namespace {
 
 constexpr size_t kFlushSize = 4096;
+// Far more than a run writes on the alternate screen.
+constexpr size_t kKeptLimit = size_t{4} << 20;
 
 struct ConsoleState {
   std::string pending;                 // encoded bytes for the standard output
@@ -25,6 +27,11 @@ struct ConsoleState {
   bool outputLost = false;
   TextEncoder out;
   TextEncoder err;
+  // The alternate screen's text, for drawing it again, and whether the
+  // terminal's image shows it instead.
+  bool keeping = false;
+  bool held = false;
+  std::string kept;
 };
 ConsoleState console;
 
@@ -85,11 +92,25 @@ void Start() {
     WarnSetting("ZENTAVIO_ENCODING", encoding, "is not auto, utf8 or sjis", "auto");
 }
 
+// Where the standard output's text goes: the terminal, or while the image
+// shows it only the kept text.
+std::string& TextOut() {
+  return console.held ? console.kept : console.pending;
+}
+
+// The text that went out since `from` in TextOut(), kept as well.
+void Keep(size_t from) {
+  if (console.keeping && !console.held && console.kept.size() < kKeptLimit)
+    console.kept.append(console.pending, from);
+}
+
 }  // namespace
 
 void ConsoleWrite(std::string_view bytes) {
   Start();
-  EncodeText(console.out, bytes, console.pending);
+  const size_t from = console.pending.size();
+  EncodeText(console.out, bytes, TextOut());
+  Keep(from);
   ToScreen(bytes);
   if (!bytes.empty()) console.atLineStart = bytes.back() == '\n';
   if (console.pending.size() >= kFlushSize) ConsoleFlush();
@@ -97,15 +118,34 @@ void ConsoleWrite(std::string_view bytes) {
 
 void ConsoleControl(char c) {
   Start();
-  FinishText(console.out, console.pending);
-  console.pending.push_back(c);
+  const size_t from = console.pending.size();
+  FinishText(console.out, TextOut());
+  TextOut().push_back(c);
+  Keep(from);
   ToScreen(std::string_view(&c, 1));
 }
 
-void ConsoleTerminalBytes(std::string_view bytes) {
+void ConsoleTerminalBytes(std::string_view bytes, bool keep) {
   Start();
-  FinishText(console.out, console.pending);
+  FinishText(console.out, TextOut());
+  const size_t from = console.pending.size();
   console.pending.append(bytes);
+  if (keep) Keep(from);
+}
+
+void KeepScreenText(bool keep) {
+  console.keeping = keep;
+  console.held = false;
+  console.kept.clear();
+}
+
+void HoldScreenText(bool hold) {
+  console.held = hold && console.keeping;
+}
+
+void ResendScreenText() {
+  if (console.held) return;
+  console.pending += console.kept;
 }
 
 bool ConsoleAtLineStart() {

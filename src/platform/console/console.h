@@ -20,8 +20,20 @@ inline void ConsoleWriteByte(char c) {
 void ConsoleControl(char c);
 
 // Bytes for the terminal itself (screen switches, images): passed as they
-// are, in order with the text, and never shown on the graphics screen.
-void ConsoleTerminalBytes(std::string_view bytes);
+// are, in order with the text, and never shown on the graphics screen;
+// with `keep`, sent again with the text when the alternate screen is drawn
+// again.
+void ConsoleTerminalBytes(std::string_view bytes, bool keep = false);
+
+// While graphics mode is on the terminal's alternate screen, the text sent
+// there is kept, so that the screen can be drawn again (after a stop, when
+// the window changed its size); false forgets it.
+void KeepScreenText(bool keep);
+// The terminal's image shows the console's text (the screen draws it): the
+// text is kept and not sent, and none stands beside the image.
+void HoldScreenText(bool hold);
+// The kept text sent again, on a cleared screen; nothing while it is held.
+void ResendScreenText();
 
 // Did the last text written end a line (or was there none)?
 bool ConsoleAtLineStart();

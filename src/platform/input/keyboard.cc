@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/alternatescreen.h"
 #include "platform/console/console.h"
 #include "platform/display/display.h"
 #include "platform/input/keysequences.h"
@@ -120,10 +121,11 @@ void Start() {
 }
 
 // Waits up to `ms` (-1: for ever) for the standard input to be readable.
-bool InputReady(int ms) {
-  pollfd fd = {0, POLLIN, 0};
-  int r = poll(&fd, 1, ms);
-  return r > 0;
+bool InputReady(int ms, bool orRedraw = false) {
+  // A screen to draw again ends a wait for a key too.
+  pollfd fds[2] = {{0, POLLIN, 0}, {orRedraw ? AlternateScreenWakeFd() : -1, POLLIN, 0}};
+  int r = poll(fds, 2, ms);
+  return r > 0 && fds[0].revents != 0;
 }
 
 // Reads what the terminal has; false at its end.
@@ -140,7 +142,7 @@ bool ReadTerminalBytes() {
 }
 
 void TakeTerminalKeys(int ms) {
-  if (!InputReady(ms)) return;
+  if (!InputReady(ms, true)) return;
   if (!ReadTerminalBytes() && keyboard.terminalBytes.empty()) return;
   std::vector<unsigned char> keys;
   DecodeTerminalKeys(keyboard.terminalBytes, false, keys);
@@ -155,7 +157,7 @@ void TakeTerminalKeys(int ms) {
 }
 
 bool ScriptedKey(int ms, unsigned char& key) {
-  if (!InputReady(ms)) return false;
+  if (!InputReady(ms, true)) return false;
   ssize_t n = read(0, &key, 1);
   if (n == 1) return true;
   if (n == 0 || (errno != EINTR && errno != EAGAIN)) keyboard.inputEnded = true;
@@ -174,10 +176,20 @@ unsigned char PopWaiting() {
   return key;
 }
 
+// After a stop or a change of the terminal's size: the console's text again
+// and, `now` (a wait for a key), the display's picture.
+void RedrawWhenWanted(bool now) {
+  if (!TakeAlternateScreenRedraw()) return;
+  RedrawAlternateScreen();
+  if (now) RefreshDisplay(Refresh::kNow);
+  ConsoleFlush();
+}
+
 }  // namespace
 
 bool KeyWaiting() {
   Start();
+  RedrawWhenWanted(false);
   if (DisplayHasKeys()) PumpDisplay();
   TakeDisplayKeys();
   if (keyboard.source == KeySource::kTerminal && !keyboard.inputEnded && keyboard.waiting.empty())
@@ -190,6 +202,7 @@ unsigned char ReadKey(unsigned char atEnd) {
   ConsoleFlush();
   RefreshDisplay(Refresh::kNow);
   for (;;) {
+    RedrawWhenWanted(true);
     bool displayKeys = DisplayHasKeys();
     if (displayKeys) PumpDisplay();
     TakeDisplayKeys();

@@ -20,6 +20,7 @@ struct RuntimeState {
   volatile sig_atomic_t hookCount = 0;
   volatile sig_atomic_t ending = 0;
   TerminalHooks terminal;
+  ScreenHooks screen;
   RunTimeErrorTrap trap = nullptr;
   EndProgramTrap endTrap = nullptr;
   OutputHooks output;
@@ -77,6 +78,7 @@ void InstallTstp();
 void OnTstp(int) {
   int saved = errno;
   Call(state.terminal.suspend);
+  Call(state.screen.suspend);
   signal(SIGTSTP, SIG_DFL);
   sigset_t tstp;
   sigemptyset(&tstp);
@@ -86,12 +88,20 @@ void OnTstp(int) {
   sigprocmask(SIG_BLOCK, &tstp, nullptr);
   InstallTstp();
   Call(state.terminal.resume);
+  Call(state.screen.resume);
   errno = saved;
 }
 
 void OnCont(int) {
   int saved = errno;
   Call(state.terminal.resume);
+  Call(state.screen.resume);
+  errno = saved;
+}
+
+void OnWinch(int) {
+  int saved = errno;
+  Call(state.screen.resized);
   errno = saved;
 }
 
@@ -137,6 +147,10 @@ void AddExitHook(ExitHook hook, bool signalSafe) {
 
 void SetTerminalHooks(const TerminalHooks& hooks) {
   state.terminal = hooks;
+}
+
+void SetScreenHooks(const ScreenHooks& hooks) {
+  state.screen = hooks;
 }
 
 void SetOutputHooks(const OutputHooks& hooks) {
@@ -205,6 +219,7 @@ void InstallSignalHandlers() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnTerminate, true);
   InstallTstp();
   Install(SIGCONT, OnCont, false);
+  Install(SIGWINCH, OnWinch, true);
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 

@@ -26,6 +26,16 @@ struct TerminalHooks {
 };
 void SetTerminalHooks(const TerminalHooks& hooks);
 
+// The terminal's screen: `suspend` before the run stops (after the terminal's
+// own), `resume` when it goes on, `resized` when the terminal's window
+// changed its size (SIGWINCH). Each is async-signal-safe.
+struct ScreenHooks {
+  ExitHook suspend = nullptr;
+  ExitHook resume = nullptr;
+  ExitHook resized = nullptr;
+};
+void SetScreenHooks(const ScreenHooks& hooks);
+
 // The console's text still held leaves by `flush`, after the exit hooks on
 // every way out but a signal, and before a run-time error is written. `lost`
 // says that the standard output took no more: a run that would end with 0
@@ -53,7 +63,8 @@ unsigned OpenStandardDescriptors();
 // status 128+N after the terminal and the signal-safe hooks; SIGPIPE is
 // ignored, so a closed pipe is a write error (EPIPE) that is told, and
 // SIGXFSZ, so a write past the file size limit fails (EFBIG) and is told;
-// SIGTSTP gives the terminal back before stopping, SIGCONT takes it again.
+// SIGTSTP gives the terminal back before stopping, SIGCONT takes it again,
+// SIGWINCH tells the screen.
 // A signal ignored when the run starts stays ignored. Called once by main.
 void InstallSignalHandlers();
 

@@ -62,8 +62,10 @@ struct TerminalState {
   bool asked = false;
   TerminalAnswers answers;
   TerminalChoice choice;
-  bool shown = false;   // an image of this graphics mode is on the terminal
-  bool hinted = false;  // the line about where the graphs are
+  bool shown = false;      // an image of this graphics mode is on the terminal
+  bool hinted = false;     // the line about where the graphs are
+  unsigned redraws = 0;    // of the alternate screen, when the image was last sent
+  bool holdsText = false;  // the image shows the console's text
 };
 TerminalState terminalDisplay;
 
@@ -81,7 +83,7 @@ void Hint() {
   bytes +=
       "\x1b"
       "8";
-  ConsoleTerminalBytes(bytes);
+  ConsoleTerminalBytes(bytes, true);
 }
 
 class TerminalBackend final : public DisplayInterface {
@@ -104,6 +106,11 @@ class TerminalBackend final : public DisplayInterface {
       return false;
     }
     terminalDisplay.shown = false;
+    terminalDisplay.redraws = AlternateScreenRedraws();
+    // The image shows the console's text, at the screen's cells: the
+    // terminal's own, of another size, would stand beside it or below.
+    HoldScreenText(true);
+    terminalDisplay.holdsText = true;
     return true;
   }
 
@@ -111,15 +118,33 @@ class TerminalBackend final : public DisplayInterface {
   // when a key is waited for and at the end, not while the drawing goes on.
   void Show(Refresh when) override {
     if (when == Refresh::kWhileDrawing) return;
-    if (!TakeScreenChanges() && terminalDisplay.shown) return;
+    const bool changed = TakeScreenChanges();
+    const bool redrawn = terminalDisplay.redraws != AlternateScreenRedraws();
+    if (!changed && !redrawn && terminalDisplay.shown) return;
+    if (redrawn) {  // after a stop, or at a new size of the window
+      terminalDisplay.redraws = AlternateScreenRedraws();
+      terminalDisplay.choice.scale =
+          ChooseTerminalGraphics(terminalDisplay.answers, WindowSize(terminalDisplay.answers),
+                                 Forced(), RequestedScale())
+              .scale;
+    }
     terminalDisplay.shown = true;
     std::string bytes = TerminalImage(terminalDisplay.choice.graphics, screen.pixels, kScreenWidth,
                                       kScreenHeight, terminalDisplay.choice.scale);
+    if (bytes.empty() && terminalDisplay.holdsText) {  // no image after all: the text instead
+      terminalDisplay.holdsText = false;
+      HoldScreenText(false);
+      ResendScreenText();
+    }
     ConsoleTerminalBytes(bytes);
     ConsoleFlush();
   }
 
-  void Close() override { terminalDisplay.shown = false; }
+  void Close() override {
+    terminalDisplay.shown = false;
+    terminalDisplay.holdsText = false;
+    HoldScreenText(false);
+  }
 };
 
 }  // namespace
