@@ -9,4 +9,4 @@ native=$(cd "${1:-$top/build}" && pwd)
 site=$(bash "$top/tools/build-web.sh" "$top/build-web" | tail -n 1)
 cd "$top/web/test"
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-node page.test.js "$site" "$native/src/zentavio/zentavio" "$top/examples"
+node page.test.js "$site" "$native/src/zentavio/zentavio" "$top/examples" "$top/build-web/zentavio.html"

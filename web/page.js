@@ -1,38 +1,92 @@
-// The page: runs zentavio (and zentagen) compiled to WebAssembly, one module
-// object per run, and is the screen, the keyboard, the speaker, the printer
-// and the data file's disk for it.
+// The page: runs zentavio (and zentagen, zentaprep) compiled to WebAssembly,
+// one module object per run, and is the screen, the keyboard, the speaker,
+// the printer and the data file's disk for it.
 'use strict';
 
 (function () {
   const kWidth = 640;
   const kHeight = 480;
 
-  const canvas = document.getElementById('screen');
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
   const context = canvas.getContext('2d');
-  const status = document.getElementById('status');
-  const messages = document.getElementById('messages');
-  const fileInput = document.getElementById('datafile');
-  const again = document.getElementById('run-again');
-  const another = document.getElementById('open-another');
-  const savePrinter = document.getElementById('save-printer');
-  const saveScreen = document.getElementById('save-screen');
-  const countInput = document.getElementById('count');
-  const generate = document.getElementById('generate');
+  const status = $('status');
+  const messages = $('messages');
+  const fileInput = $('datafile');
+  const again = $('run-again');
+  const another = $('open-another');
+  const columnChoice = $('column-choice');
+  const columnSelect = $('column');
+  const pasteArea = $('paste');
+  const statsSwitch = $('stats');
+  const limitsInput = $('limits');
+  const saveReport = $('save-report');
+  const savePrinter = $('save-printer');
+  const saveScreen = $('save-screen');
+  const countInput = $('count');
+  const generate = $('generate');
+  const keyButtons = { H: $('key-h'), L: $('key-l'), F: $('key-f') };
+  const endButton = $('key-end');
   const image = context.createImageData(kWidth, kHeight);
 
-  // Each program's WebAssembly is compiled once and instantiated per run.
+  // --- the WebAssembly ------------------------------------------------------
+
+  // Each program is compiled once, from the moment the page loads, while its
+  // bytes arrive (streaming); the browser keeps the compiled code of a
+  // fetched module in its cache where it may. In the one-file page the
+  // programs' files are inside it, gzip-compressed, as base64.
+  function unpacked(name) {
+    const inside = document.getElementById(name + '.gz');
+    if (!inside) return null;
+    const text = atob(inside.textContent.trim());
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  }
+  function wasmResponse(name) {
+    const stream = unpacked(name + '.wasm');
+    if (!stream) return fetch(name + '.wasm');
+    return Promise.resolve(new Response(stream, { headers: { 'Content-Type': 'application/wasm' } }));
+  }
+  // The function that makes a module object of the program (createZentavio).
+  const factories = {};
+  function factory(name) {
+    const global = 'create' + name[0].toUpperCase() + name.slice(1);
+    if (!factories[name]) {
+      const stream = unpacked(name + '.js');
+      factories[name] = !stream ? Promise.resolve(window[global])
+        : new Response(stream).text().then((text) => {
+          const script = document.createElement('script');
+          script.textContent = text;
+          document.head.appendChild(script);
+          return window[global];
+        });
+    }
+    return factories[name];
+  }
   const compiled = {};
+  function compile(name) {
+    if (!compiled[name]) {
+      compiled[name] = wasmResponse(name).then((r) => {
+        if (!r.ok) throw new Error(name + '.wasm: ' + r.status);
+        if (!WebAssembly.compileStreaming) return r.arrayBuffer().then((b) => WebAssembly.compile(b));
+        const copy = r.clone();
+        // A host that serves it under another type: compiled after the download.
+        return WebAssembly.compileStreaming(r).catch(
+          () => copy.arrayBuffer().then((b) => WebAssembly.compile(b)));
+      });
+      compiled[name].catch(() => {});
+    }
+    return compiled[name];
+  }
+  for (const name of ['zentavio', 'zentaprep', 'zentagen']) {
+    compile(name);
+    factory(name);
+  }
+
   function instantiator(name) {
     return function (imports, done) {
-      if (!compiled[name]) {
-        compiled[name] = fetch(name + '.wasm')
-          .then((r) => {
-            if (!r.ok) throw new Error(name + '.wasm: ' + r.status);
-            return r.arrayBuffer();
-          })
-          .then((bytes) => WebAssembly.compile(bytes));
-      }
-      compiled[name]
+      compile(name)
         .then((module) => WebAssembly.instantiate(module, imports))
         .then((instance) => done(instance))
         .catch((e) => fail(String(e)));
@@ -43,7 +97,7 @@
   const sjis = new TextDecoder('shift_jis');
 
   function say(ja, english) {
-    status.textContent = ja + ' / ' + english;
+    status.textContent = ja + ' — ' + english;
   }
   function fail(text) {
     say('エラー', 'error');
@@ -72,13 +126,16 @@
     context.putImageData(image, 0, 0);
   }
 
-  // The canvas keeps its 640x480 pixels, enlarged by a whole factor.
+  // The canvas keeps its 640x480 pixels: enlarged by the largest whole
+  // factor the window has room for, or made as small as a small window.
   function fit() {
-    const room = Math.min((document.documentElement.clientWidth - 16) / kWidth,
-                          (window.innerHeight - 16) / kHeight);
-    const k = Math.max(1, Math.floor(room));
-    canvas.style.width = kWidth * k + 'px';
-    canvas.style.height = kHeight * k + 'px';
+    const width = document.documentElement.clientWidth - 16;
+    const height = window.innerHeight - 16;
+    const room = Math.min(width / kWidth, height / kHeight);
+    const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
+    canvas.style.width = kWidth * scale + 'px';
+    canvas.style.height = kHeight * scale + 'px';
+    canvas.classList.toggle('smooth', scale < 1);
   }
   window.addEventListener('resize', fit);
   fit();
@@ -105,7 +162,84 @@
     oscillator.stop(t + milliseconds / 1000);
   }
 
+  // --- what the program waits for -------------------------------------------
+
+  // Told by what it last wrote: the message's prompt, the blank glyph's
+  // " error Kanji code ", else (once drawn) the key loop.
+  const kPrompt = [0x8a, 0x6d, 0x94, 0x46, 0x20, 0x82, 0xb5, 0x82, 0xbd, 0x82, 0xe7, 0x81, 0x41, 0x89,
+                   0xbd, 0x82, 0xa9, 0x83, 0x5e, 0x83, 0x43, 0x83, 0x76, 0x82, 0xb9, 0x82, 0xe6, 0x20];
+  const kKanji = Array.from(' error Kanji code ', (c) => c.charCodeAt(0));
+  function endsWith(bytes, tail, slack) {
+    const from = bytes.length - tail.length - slack;
+    for (let start = Math.max(0, from); start <= bytes.length - tail.length; ++start) {
+      let i = 0;
+      while (i < tail.length && bytes[start + i] === tail[i]) ++i;
+      if (i === tail.length) return true;
+    }
+    return false;
+  }
+  function waitKind(r) {
+    if (endsWith(r.stdout, kPrompt, 0)) return 'message';
+    if (endsWith(r.stdout, kKanji, 8)) return 'kanji';
+    return r.graphics ? 'keys' : 'message';
+  }
+
+  const kStates = {
+    idle: ['データファイルか表 (CSV, TSV, xlsx) を選ぶか、ここにドロップするか、数値の列を貼り付ける',
+           'choose a data file or a table (CSV, TSV, xlsx), drop one here, or paste a column of numbers'],
+    running: ['実行中', 'running'],
+    keys: ['キーを待っています: H 印刷 / L 2 行送り / F 改ページ / 他のキーで終了',
+           'waiting for a key: H prints, L feeds two lines, F feeds a page, any other key ends'],
+    message: ['メッセージ: 何かキーを押すと先へ進む', 'a message: any key goes on'],
+    kanji: ['字形のない文字: E で先へ進む', 'a character without a glyph: E goes on'],
+    printing: ['印刷中: E で中止', 'printing: E stops'],
+    preparing: ['表を読んでいます', 'reading the table'],
+  };
+  function setState(r, kind) {
+    if (r.stale || r.state === kind) return;
+    r.state = kind;
+    const [ja, english] = kStates[kind];
+    say(ja + (kind === 'running' ? ': ' + r.data.name : ''),
+        english + (kind === 'running' ? ': ' + r.data.name : ''));
+    updateButtons();
+  }
+
+  // The buttons give only what there is.
+  function updateButtons() {
+    const r = run;
+    const live = r && !r.ended;
+    const kind = live ? r.state : null;
+    for (const key of ['H', 'L', 'F']) keyButtons[key].disabled = kind !== 'keys';
+    endButton.disabled = !(kind === 'keys' || kind === 'message' || kind === 'kanji' || kind === 'printing');
+    endButton.textContent = kind === 'keys' ? '終了 — end' : kind === 'printing' ? 'E 中止 — stop'
+                          : kind === 'kanji' ? 'E 次へ — go on' : '次へ — go on';
+    const m = r && r.module;
+    savePrinter.disabled = !(m && fileSize(m, kPrinterFile) > 0);
+    saveReport.disabled = !(m && fileSize(m, kReportFile) > 0);
+    saveScreen.disabled = !(r && r.graphics);
+    again.disabled = !(r && r.ended);
+  }
+
+  // A file a run wrote. Emscripten's umask leaves a file made by replacing
+  // another (the data file, the report) without any permission: the page
+  // may read it all the same.
+  function readOut(m, name) {
+    m.FS.chmod(name, 0o644);
+    return m.FS.readFile(name);
+  }
+
+  function fileSize(m, name) {
+    try {
+      return m.FS.stat(name).size;
+    } catch (e) {
+      return 0;
+    }
+  }
+
   // --- a run ----------------------------------------------------------------
+
+  const kPrinterFile = 'zentavio.prn';
+  const kReportFile = 'report.tsv';
 
   // The run on the page now, and the data of the last one (for "again").
   let run = null;
@@ -122,6 +256,8 @@
       waits: 0,          // how often the program waited for a key
       chosen: chosen || performance.now(),  // when the file was chosen
       drawn: null,       // when the program first beeped or waited for a key
+      graphics: false,   // graphics mode seen
+      state: null,
       ended: false,
       status: null,
       stale: false,      // replaced by another run: it is let go to its end
@@ -131,7 +267,10 @@
   // What the program calls on the page (platform/display/web).
   function hooks(r) {
     return {
-      show: (pixels, rows) => { if (!r.stale) show(pixels, rows); },
+      show: (pixels, rows) => {
+        if (rows === kHeight) r.graphics = true;
+        if (!r.stale) show(pixels, rows);
+      },
       takeKey: () => (r.keys.length ? r.keys.shift() : -1),
       text: r.text,
       waiting: () => {
@@ -139,6 +278,7 @@
         if (r.stale) r.keys.push(0x1b);
         ++r.waits;
         if (r.drawn === null) r.drawn = performance.now();
+        setState(r, waitKind(r));
       },
       tone: (hertz, milliseconds) => {
         if (r.drawn === null) r.drawn = performance.now();
@@ -154,8 +294,16 @@
     if (r.stale) return;
     say('実行は終わった (終了コード ' + code + ')。別のファイルを開くか、同じファイルをもう一度',
         'the run has ended (status ' + code + '). Open another file, or run the same again');
-    again.disabled = false;
+    updateButtons();
     again.focus();
+  }
+
+  function settings(m) {
+    m.ENV.ZENTAVIO_ENCODING = 'sjis';
+    m.ENV.ZENTAVIO_REPORT = kReportFile;
+    if (statsSwitch.checked) m.ENV.ZENTAVIO_STATS = 'on';
+    const limits = limitsInput.value.trim();
+    if (limits) m.ENV.ZENTAVIO_LIMITS = limits;
   }
 
   function start(data, chosen) {
@@ -163,9 +311,8 @@
     const r = newRun(data, chosen);
     run = r;
     lastData = data;
-    messages.textContent = '';
-    again.disabled = true;
-    say('実行中: ' + data.name, 'running: ' + data.name);
+    messages.textContent = data.notes || '';
+    setState(r, 'running');
     const options = {
       noInitialRun: true,
       instantiateWasm: instantiator('zentavio'),
@@ -174,10 +321,10 @@
       stderr: (b) => {
         if (b === null || b === undefined) return;
         r.stderr.push(b & 255);
-        if (!r.stale) messages.textContent = sjis.decode(new Uint8Array(r.stderr));
+        if (!r.stale) messages.textContent = (data.notes || '') + sjis.decode(new Uint8Array(r.stderr));
       },
       preRun: [(m) => {
-        m.ENV.ZENTAVIO_ENCODING = 'sjis';
+        settings(m);
         m.FS.writeFile(data.name, data.bytes);
         m.FS.utime(data.name, data.modified, data.modified);
       }],
@@ -187,7 +334,7 @@
       printErr: () => {},
     };
     options.page = hooks(r);
-    createZentavio(options).then((m) => {
+    factory('zentavio').then((create) => create(options)).then((m) => {
       r.module = m;
       if (!palette) {
         const p = m._zentavio_page_rgba();
@@ -202,13 +349,130 @@
     }, (e) => fail(String(e)));
   }
 
+  // --- tables: zentaprep ----------------------------------------------------
+
+  // Runs `zentaprep ARGS NAME` on the bytes; its data file, its messages
+  // and its status.
+  function zentaprep(name, bytes, args) {
+    return new Promise((resolve, reject) => {
+      const err = [];
+      let m = null;
+      const options = {
+        noInitialRun: true,
+        instantiateWasm: instantiator('zentaprep'),
+        stdin: () => null,
+        stdout: () => {},
+        stderr: (b) => { if (b !== null && b !== undefined) err.push(b & 255); },
+        print: () => {},
+        printErr: () => {},
+        preRun: [(module) => module.FS.writeFile(name, bytes)],
+        onExit: (code) => {
+          let data = null;
+          if (code === 0 && m) data = readOut(m, 'zentaprep.out');
+          resolve({ status: code, data: data, messages: new TextDecoder().decode(new Uint8Array(err)) });
+        },
+      };
+      factory('zentaprep').then((create) => create(options)).then((module) => {
+        m = module;
+        try {
+          module.callMain(args.concat(['--output', 'zentaprep.out', name]));
+        } catch (e) {
+          if (!(e && e.name === 'ExitStatus')) reject(e);
+        }
+      }, reject);
+    });
+  }
+
+  const kDataFile = /\.dat$/i;
+  const kOldWorkbook = /\.xls$/i;
+  const kZipMagic = [0x50, 0x4b, 0x03, 0x04];
+  const isZip = (b) => kZipMagic.every((v, i) => b[i] === v);
+  const isText = (b) => !b.subarray(0, 4096).includes(0) || b[0] === 0xff || b[0] === 0xfe;
+  const stem = (name) => name.replace(/\.[^.]*$/, '') || 'data';
+
+  // The second line of a data file: the value axis's title, the column's name.
+  function axisTitle(bytes) {
+    const lines = sjis.decode(bytes.subarray(0, 400)).split('\r\n');
+    return lines.length > 1 ? lines[1].replace(/^'\s*/, '').trim() : '';
+  }
+
+  // A dropped, chosen or pasted input: a data file runs as it is; a table
+  // goes through zentaprep first, its columns offered beside the picture.
+  function take(input, chosen) {
+    columnChoice.hidden = true;
+    if (kDataFile.test(input.name)) return start(input, chosen);
+    if (kOldWorkbook.test(input.name)) {
+      return refuse(input, 'Excel 97–2003 の .xls は読めない。.xlsx か CSV で保存して',
+                    'an Excel 97-2003 .xls cannot be read: save it as .xlsx or CSV');
+    }
+    if (!isZip(input.bytes) && !isText(input.bytes)) {
+      return refuse(input, 'データファイルでも表でもない', 'neither a data file nor a table');
+    }
+    prepare(input, '', chosen);
+  }
+
+  function refuse(input, ja, english, detail) {
+    if (run && !run.ended) run.stale = true;
+    say(input.name + ': ' + ja, english);
+    messages.textContent = detail || '';
+  }
+
+  function prepare(input, column, chosen) {
+    if (run && !run.ended) run.stale = true;
+    say(kStates.preparing[0] + ': ' + input.name, kStates.preparing[1] + ': ' + input.name);
+    const args = column ? ['--column', column] : [];
+    zentaprep(input.name, input.bytes, args).then((done) => {
+      if (done.status !== 0) {
+        columnChoice.hidden = true;
+        return refuse(input, 'データファイルでも読める表でもない', 'neither a data file nor a table it can read',
+                      done.messages);
+      }
+      start({ name: stem(input.name) + '.dat', bytes: done.data, modified: input.modified,
+              notes: done.messages, table: input }, chosen);
+      offerColumns(input, axisTitle(done.data), column);
+    }, (e) => fail(String(e)));
+  }
+
+  // The columns zentaprep can read, each tried as --column N, with the one
+  // drawn selected.
+  const kMostColumns = 16;
+  async function offerColumns(input, drawnTitle, column) {
+    const found = [];
+    for (let n = 1; n <= kMostColumns; ++n) {
+      const done = await zentaprep(input.name, input.bytes, ['--column', String(n)]);
+      if (done.status === 0) found.push({ n: n, title: axisTitle(done.data) });
+      else if (/no such column|no numbers at all/.test(done.messages)) break;
+    }
+    if (!run || run.data.table !== input) return;  // another input meanwhile
+    columnSelect.textContent = '';
+    for (const c of found) {
+      const option = document.createElement('option');
+      option.value = String(c.n);
+      option.textContent = c.n + ': ' + c.title;
+      option.selected = column ? String(c.n) === column : c.title === drawnTitle;
+      columnSelect.appendChild(option);
+    }
+    columnChoice.hidden = found.length === 0;
+  }
+  columnSelect.addEventListener('change', () => {
+    const input = run && run.data.table;
+    if (input) prepare(input, columnSelect.value);
+  });
+
   function fromFile(file) {
     if (!file) return;
     const chosen = performance.now();
     file.arrayBuffer().then((buffer) => {
-      start({ name: file.name || 'data.dat', bytes: new Uint8Array(buffer),
-              modified: file.lastModified || Date.now() }, chosen);
+      take({ name: file.name || 'data.txt', bytes: new Uint8Array(buffer),
+             modified: file.lastModified || Date.now() }, chosen);
     }, (e) => fail(file.name + ': ' + e));
+  }
+
+  // Copied cells: a column of numbers (or a few columns, tab-separated).
+  function fromPaste(text) {
+    if (!text.trim()) return;
+    take({ name: 'pasted.txt', bytes: new TextEncoder().encode(text), modified: Date.now() },
+         performance.now());
   }
 
   // --- keys ---------------------------------------------------------------
@@ -235,16 +499,30 @@
     return c >= 0x20 && c < 0x7f ? [c] : null;
   }
 
+  function typeKeys(bytes) {
+    if (!run || run.ended) return;
+    run.keys.push(...bytes);
+    if (run.state === 'keys' && (bytes[0] === 0x48 || bytes[0] === 0x68)) setState(run, 'printing');
+  }
+
+  const typing = (t) => t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.tagName === 'SELECT');
   document.addEventListener('keydown', (e) => {
     wakeAudio();
-    if (!run || run.ended) return;
-    if (e.target === countInput) return;
+    if (!run || run.ended || typing(e.target)) return;
     const bytes = keyBytes(e);
     if (!bytes) return;
     e.preventDefault();
-    run.keys.push(...bytes);
+    typeKeys(bytes);
   });
   document.addEventListener('pointerdown', wakeAudio);
+
+  for (const key of Object.keys(keyButtons)) {
+    keyButtons[key].addEventListener('click', () => typeKeys([key.charCodeAt(0)]));
+  }
+  endButton.addEventListener('click', () => {
+    const kind = run && run.state;
+    typeKeys([kind === 'keys' ? 0x1b : kind === 'kanji' || kind === 'printing' ? 0x45 : 0x0d]);
+  });
 
   // --- files, downloads ---------------------------------------------------
 
@@ -256,12 +534,26 @@
   document.addEventListener('drop', (e) => {
     e.preventDefault();
     if (e.dataTransfer && e.dataTransfer.files.length) fromFile(e.dataTransfer.files[0]);
+    else if (e.dataTransfer) fromPaste(e.dataTransfer.getData('text/plain'));
+  });
+  document.addEventListener('paste', (e) => {
+    if (typing(e.target) && e.target !== pasteArea) return;
+    e.preventDefault();
+    fromPaste(e.clipboardData.getData('text/plain'));
+    pasteArea.value = '';
+    pasteArea.blur();  // the keys are the program's again
   });
   again.addEventListener('click', () => {
     if (lastData) start(lastData);
     again.blur();
   });
   another.addEventListener('click', () => fileInput.click());
+  statsSwitch.addEventListener('change', () => {
+    if (lastData) start(lastData);
+  });
+  limitsInput.addEventListener('change', () => {
+    if (lastData) start(lastData);
+  });
 
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -274,21 +566,27 @@
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   }
 
+  function saveFile(name, type) {
+    const m = run && run.module;
+    if (m && fileSize(m, name) > 0) download(readOut(m, name), name, type);
+  }
   savePrinter.addEventListener('click', () => {
     savePrinter.blur();
-    const m = run && run.module;
-    if (!m) return say('まだ実行していない', 'nothing has run yet');
-    let bytes = new Uint8Array(0);
-    if (m && m.FS.analyzePath('zentavio.prn').exists) bytes = m.FS.readFile('zentavio.prn');
-    download(bytes, 'zentavio.prn', 'application/octet-stream');
+    saveFile(kPrinterFile, 'application/octet-stream');
+  });
+  saveReport.addEventListener('click', () => {
+    saveReport.blur();
+    saveFile(kReportFile, 'text/tab-separated-values');
   });
 
   saveScreen.addEventListener('click', () => {
     saveScreen.blur();
     const png = window.zentavioPage.png();
-    if (!png) return say('まだ実行していない', 'nothing has run yet');
-    download(png, 'screen.png', 'image/png');
+    if (png) download(png, 'screen.png', 'image/png');
   });
+
+  // The buttons follow the files the run writes.
+  setInterval(() => { if (run) updateButtons(); }, 250);
 
   // The screen image: 4-bit indexed, the 16 colours, the rows in deflate's
   // stored blocks (no compression): every reader shows the same pixels.
@@ -347,68 +645,76 @@
 
   // --- zentagen -----------------------------------------------------------
 
-  // The sample's head: two title lines and parameters that suit the values
-  // (mean about 99.85, standard deviation about 5.77), in Shift-JIS.
-  const ascii = (s) => Array.from(s, (ch) => ch.charCodeAt(0));
-  const kTitleStart = [0x27, 0x20, 0x8e, 0x8e, 0x8c, 0xb1, 0x83, 0x66, 0x81, 0x5b, 0x83, 0x5e, 0x20];  // ' 試験データ
-  const kTitleEnd = [0x20, 0x8c, 0xc2, 0x0d, 0x0a];  //  個
-  const kAxisTitle = [0x27, 0x20, 0x91, 0xaa, 0x92, 0xe8, 0x92, 0x6c, 0x0d, 0x0a];  // ' 測定値
-  const kHistogramNote = [0x27, 0x20, 0x83, 0x71, 0x83, 0x58, 0x83, 0x67, 0x83, 0x4f, 0x83, 0x89,
-                          0x83, 0x80, 0x82, 0xcc].concat(ascii(' hmin, hmax, hdiv,hgdiv, hn_max,hndiv\r\n'));
-  const kPaperNote = [0x27, 0x20, 0x8a, 0x6d, 0x97, 0xa6, 0x83, 0x4f, 0x83, 0x89, 0x83, 0x74, 0x8e,
-                      0x86, 0x82, 0xcc].concat(ascii(' min, max, div, minPercent\r\n'));
-
+  // A sample: zentagen's values, given titles and scales by zentaprep (of
+  // the first 1001, all zentavio reads; the rest follow for it to tell of).
   const kMaxCount = 32767;
+  const kMostValues = 1001;
 
-  function sampleHead(count) {
-    const n = Math.max(0, count);
-    const low = n <= 200 ? 80 : 70;
-    const high = n <= 200 ? 120 : 130;
-    const most = 5 * Math.max(1, Math.ceil(n / 50));
-    const step = Math.max(1, Math.floor(most / 4));
-    return kTitleStart.concat(ascii(String(count)), kTitleEnd, kAxisTitle,
-                              ascii(low + ',' + high + ',10,1, ' + most + ',' + step), kHistogramNote,
-                              ascii(low + ',' + high + ',10,  0.5 '), kPaperNote);
+  function zentagen(text) {
+    return new Promise((resolve, reject) => {
+      const out = [];
+      const options = {
+        noInitialRun: true,
+        instantiateWasm: instantiator('zentagen'),
+        stdin: () => null,
+        stdout: (b) => { if (b !== null && b !== undefined) out.push(b & 255); },
+        stderr: () => {},
+        print: () => {},
+        printErr: () => {},
+        onExit: (code) => resolve({ status: code, bytes: new Uint8Array(out) }),
+      };
+      factory('zentagen').then((create) => create(options)).then((m) => {
+        try {
+          m.callMain([text]);
+        } catch (e) {
+          if (!(e && e.name === 'ExitStatus')) reject(e);
+        }
+      }, reject);
+    });
+  }
+
+  // The first `n` values one a line (a column for zentaprep), and the bytes
+  // after them.
+  function splitValues(bytes, n) {
+    const text = new TextDecoder('latin1').decode(bytes);
+    const re = /[0-9.]+/g;
+    const column = [];
+    let end = bytes.length, m;
+    while ((m = re.exec(text)) !== null) {
+      column.push(m[0]);
+      if (column.length === n) {
+        end = m.index + m[0].length;
+        break;
+      }
+    }
+    return [new TextEncoder().encode(column.join('\n') + '\n'), bytes.subarray(end)];
+  }
+
+  async function makeSample() {
+    const text = countInput.value.trim();
+    // The page holds the values in memory: a bound keeps it small.
+    if (parseInt(text, 10) > kMaxCount) return say('N は ' + kMaxCount + ' まで', 'N is at most ' + kMaxCount);
+    const chosen = performance.now();
+    const values = await zentagen(text);
+    if (values.status !== 0) {
+      messages.textContent = sjis.decode(values.bytes);
+      return say('zentagen: N が正しくない', 'zentagen: N is not a count');
+    }
+    const count = parseInt(text, 10);
+    const [head, rest] = splitValues(values.bytes, kMostValues);
+    const done = await zentaprep('zentagen.txt', head,
+                                 ['--title', '試験データ ' + count + ' 個', '--x-title', '測定値']);
+    if (done.status !== 0) return refuse({ name: 'zentagen ' + text }, 'zentaprep', 'zentaprep', done.messages);
+    const bytes = new Uint8Array(done.data.length + rest.length);
+    bytes.set(done.data);
+    bytes.set(rest, done.data.length);
+    columnChoice.hidden = true;
+    start({ name: 'zentagen' + count + '.dat', bytes: bytes, modified: Date.now() }, chosen);
   }
 
   generate.addEventListener('click', () => {
     generate.blur();
-    const text = countInput.value.trim();
-    // The page holds the values in memory: a bound keeps it small.
-    if (parseInt(text, 10) > kMaxCount) {
-      say('N は ' + kMaxCount + ' まで', 'N is at most ' + kMaxCount);
-      return;
-    }
-    const out = [];
-    const options = {
-      noInitialRun: true,
-      instantiateWasm: instantiator('zentagen'),
-      stdin: () => null,
-      stdout: (b) => { if (b !== null && b !== undefined) out.push(b & 255); },
-      stderr: () => {},
-      print: () => {},
-      printErr: () => {},
-      onExit: (code) => {
-        if (code !== 0) {
-          messages.textContent = sjis.decode(new Uint8Array(out));
-          say('zentagen: N が正しくない', 'zentagen: N is not a count');
-          return;
-        }
-        const count = parseInt(text, 10);
-        const head = sampleHead(count);
-        const bytes = new Uint8Array(head.length + out.length);
-        bytes.set(head);
-        bytes.set(out, head.length);
-        start({ name: 'zentagen' + count + '.dat', bytes: bytes, modified: Date.now() });
-      },
-    };
-    createZentagen(options).then((m) => {
-      try {
-        m.callMain([text]);
-      } catch (e) {
-        if (!(e && e.name === 'ExitStatus')) fail(String(e));
-      }
-    }, (e) => fail(String(e)));
+    makeSample().catch((e) => fail(String(e)));
   });
 
   // For the browser tests and for the curious: the run now.
@@ -421,6 +727,7 @@
       const p = m._zentavio_page_pixels();
       return Png(m.HEAPU8.slice(p, p + kWidth * kHeight), palette);
     },
+    compiled: () => Promise.all(Object.keys(compiled).map((k) => compiled[k])),
   };
-  say('データファイルを選ぶか、ここにドロップする', 'choose a data file, or drop one here');
+  say(kStates.idle[0], kStates.idle[1]);
 })();

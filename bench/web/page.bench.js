@@ -1,18 +1,24 @@
 // The page's speed and size: the time from choosing a data file to the
-// finished drawing (the key loop's beep) in headless chromium, against
-// the native run of the same file; and the bytes of the built page.
+// finished drawing (the key loop's beep) in headless chromium, for the
+// first file after the page has loaded (a fresh browser profile each time:
+// nothing cached) and for a later file on the same page; the served site
+// and the one-file page from a file:// address; against the native run of
+// the same file. Then the bytes of the page, as they are and gzip-compressed
+// (as a host that compresses sends them).
 //
-//   node page.bench.js SITE_DIR NATIVE_ZENTAVIO FILE... (RUNS, CHROMIUM)
+//   node page.bench.js SITE_DIR ONE_FILE_PAGE NATIVE_ZENTAVIO FILE... (RUNS, CHROMIUM)
 'use strict';
 
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 
-const [site, nativeProgram, ...files] = process.argv.slice(2).map((p) => path.resolve(p));
+const [site, oneFile, nativeProgram, ...files] = process.argv.slice(2).map((p) => path.resolve(p));
 const runs = Number(process.env.RUNS || 7);
 const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const kLimit = 1000000;
 
 function nativeMs(file) {
   const times = [];
@@ -27,18 +33,43 @@ function nativeMs(file) {
   return median(times);
 }
 
-async function pageMs(page, url, file) {
-  const times = [];
+async function drawMs(page, file) {
+  await page.setInputFiles('#datafile', file);
+  await page.waitForFunction(() => {
+    const r = window.zentavioPage.run;
+    return r && (r.drawn !== null || r.ended);
+  }, null, { timeout: 60000, polling: 5 });
+  const ms = await page.evaluate(() => window.zentavioPage.run.drawn - window.zentavioPage.run.chosen);
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => window.zentavioPage.run.ended, null, { timeout: 60000 });
+  return ms;
+}
+
+// First: a new profile, the page loaded, then the file; later: the same
+// file again on that page.
+async function pageMs(browser, url, file) {
+  const first = [], later = [];
   for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
     await page.goto(url);
-    await page.setInputFiles('#datafile', file);
-    await page.waitForFunction(() => {
-      const r = window.zentavioPage.run;
-      return r && (r.drawn !== null || r.ended);
-    }, null, { timeout: 60000, polling: 5 });
-    times.push(await page.evaluate(() => window.zentavioPage.run.drawn - window.zentavioPage.run.chosen));
+    first.push(await drawMs(page, file));
+    later.push(await drawMs(page, file));
+    await context.close();
   }
-  return median(times);
+  return [median(first), median(later)];
+}
+
+function sizes(names, dir) {
+  let raw = 0, packed = 0;
+  for (const name of names) {
+    const bytes = fs.readFileSync(path.join(dir, name));
+    raw += bytes.length;
+    packed += zlib.gzipSync(bytes, { level: 9 }).length;
+    console.log(`  ${name.padEnd(16)} ${String(bytes.length).padStart(9)} ${String(zlib.gzipSync(bytes, { level: 9 }).length).padStart(9)}`);
+  }
+  console.log(`  ${'all'.padEnd(16)} ${String(raw).padStart(9)} ${String(packed).padStart(9)}`);
+  return [raw, packed];
 }
 
 (async () => {
@@ -56,26 +87,28 @@ async function pageMs(page, url, file) {
     childProcess.execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
   const browser = await chromium.launch({ executablePath, args });
-  const page = await browser.newPage();
+  let slowest = 0;
   try {
-    console.log(`time from choosing the file to the finished drawing, median of ${runs} (goal: 300 ms)`);
+    console.log(`time from choosing the file to the finished drawing, median of ${runs} (goal: first file 100 ms)`);
     for (const file of files) {
-      const p = await pageMs(page, url, file), n = nativeMs(file);
-      console.log(`  ${path.basename(file)}: page ${p.toFixed(0)} ms, native run ${n.toFixed(0)} ms`);
+      const [first, later] = await pageMs(browser, url, file);
+      const [oneFirst, oneLater] = await pageMs(browser, 'file://' + oneFile, file);
+      const n = nativeMs(file);
+      slowest = Math.max(slowest, first, oneFirst);
+      console.log(`  ${path.basename(file)}: served page first ${first.toFixed(0)} ms, later ${later.toFixed(0)} ms; ` +
+                  `zentavio.html first ${oneFirst.toFixed(0)} ms, later ${oneLater.toFixed(0)} ms; native run ${n.toFixed(0)} ms`);
     }
   } finally {
     await browser.close();
     server.kill();
   }
-  let total = 0;
-  console.log('size of the page (goal: under 1 MB = 1048576 bytes)');
-  for (const name of fs.readdirSync(site).sort()) {
-    const size = fs.statSync(path.join(site, name)).size;
-    total += size;
-    console.log(`  ${name.padEnd(16)} ${String(size).padStart(8)}`);
-  }
-  console.log(`  ${'all'.padEnd(16)} ${String(total).padStart(8)}`);
-  process.exit(total < 1048576 ? 0 : 1);
+  console.log('size of the page in bytes, as it is and gzip-compressed (goal: under 1,000,000)');
+  const [siteRaw, sitePacked] = sizes(fs.readdirSync(site).sort(), site);
+  const [oneRaw] = sizes([path.basename(oneFile)], path.dirname(oneFile));
+  const ok = slowest <= 300 && oneRaw < kLimit && sitePacked < kLimit;
+  console.log(`served site ${siteRaw} bytes (${sitePacked} compressed), zentavio.html ${oneRaw}: ` +
+              (ok ? 'within the goals' : 'NOT within the goals (300 ms, 1,000,000 bytes)'));
+  process.exit(ok ? 0 : 1);
 })().catch((e) => {
   console.error(e);
   process.exit(1);

@@ -1,9 +1,10 @@
 // The page in a real browser (Debian's chromium, headless), against the
 // native zentavio: the same pixels, printer bytes, console bytes and ends.
 //
-//   node page.test.js SITE_DIR NATIVE_ZENTAVIO EXAMPLES_DIR
+//   node page.test.js SITE_DIR NATIVE_ZENTAVIO EXAMPLES_DIR ONE_FILE_PAGE
 //
-// CHROMIUM names the browser (default: chromium on PATH). Each wait for the
+// CHROMIUM names the browser (default: chromium on PATH); SCREENSHOT, a
+// file for a picture of the page at work (the README's). Each wait for the
 // page is bounded and fails with what it waited for.
 'use strict';
 
@@ -15,7 +16,9 @@ const path = require('path');
 const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 
-const [site, nativeProgram, examples] = process.argv.slice(2).map((p) => path.resolve(p));
+const [site, nativeProgram, examples, oneFile] = process.argv.slice(2).map((p) => path.resolve(p));
+const nativePrep = path.join(path.dirname(nativeProgram), '..', 'zentaprep', 'zentaprep');
+const nativeGen = path.join(path.dirname(nativeProgram), '..', 'zentagen', 'zentagen');
 const kStamp = new Date(Date.UTC(2024, 0, 2, 3, 4, 0));  // the data files' last write
 const kBound = 60000;  // the longest any one step may take on a loaded machine, in ms
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zentavio-web-'));
@@ -35,7 +38,7 @@ function dataFile(name, bytes) {
   return file;
 }
 
-function runNative(file, keys) {
+function runNative(file, keys, env) {
   const dir = path.dirname(file);
   const screen = path.join(dir, 'native.png');
   const printer = path.join(dir, 'native.prn');
@@ -43,7 +46,7 @@ function runNative(file, keys) {
   fs.rmSync(printer, { force: true });
   const r = childProcess.spawnSync(nativeProgram, [path.basename(file)], {
     cwd: dir, input: Buffer.from(keys, 'latin1'), timeout: kBound,
-    env: { ...nativeEnv, ZENTAVIO_SCREEN: screen, ZENTAVIO_PRINTER: printer },
+    env: { ...nativeEnv, ZENTAVIO_SCREEN: screen, ZENTAVIO_PRINTER: printer, ...env },
   });
   // A run that ends before it reads its keys closes the pipe under them:
   // EPIPE then only says the keys were not needed.
@@ -54,6 +57,18 @@ function runNative(file, keys) {
     screen: fs.existsSync(screen) ? decodePng(fs.readFileSync(screen)) : null,
     printer: fs.existsSync(printer) ? fs.readFileSync(printer) : Buffer.alloc(0),
   };
+}
+
+// Native zentaprep, then zentavio on its data file: named as the page names
+// it, with the table's time.
+function prepNative(table, args, keys, env) {
+  const dir = path.dirname(table);
+  const data = path.join(dir, path.basename(table).replace(/\.[^.]*$/, '') + '.dat');
+  const r = childProcess.spawnSync(nativePrep, [...args, '--output', data, path.basename(table)],
+                                   { cwd: dir, timeout: kBound });
+  assert.strictEqual(r.status, 0, 'native zentaprep: ' + r.stderr);
+  fs.utimesSync(data, kStamp, kStamp);
+  return runNative(data, keys, env);
 }
 
 // --- PNG: palette and pixel indices of an indexed image -------------------
@@ -229,7 +244,8 @@ function randomBytes(n) {
 }
 
 const cases = [];
-const test = (name, fn) => cases.push({ name, fn });
+// `how`: { oneFile: the one-file page from a file:// address, viewport }.
+const test = (name, fn, how) => cases.push({ name, fn, how: how || {} });
 
 test('sample200.dat: the canvas shows the native screen image, pixel for pixel', async (page) => {
   const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
@@ -399,15 +415,232 @@ test('a file dropped on the page runs as one chosen', async (page) => {
   assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
 });
 
-test('zentagen 200: the sample data file made on the page runs as sample200.dat', async (page) => {
-  await page.fill('#count', '200');
-  await page.click('#generate');
-  await until(page, 'the run of the sample', () => window.zentavioPage.run);
-  const bytes = await page.evaluate(() => Array.from(window.zentavioPage.run.data.bytes));
-  assert.ok(Buffer.from(bytes).equals(fs.readFileSync(path.join(examples, 'sample200.dat'))), 'data file');
+// The sample: zentagen's values, titled and scaled by zentaprep (of the
+// first 1001, which zentavio reads); every bar inside the histogram's frame.
+function sampleNative(n) {
+  const values = childProcess.execFileSync(nativeGen, [String(n)], { encoding: 'latin1' }).match(/[0-9.]+/g);
+  const dir = fs.mkdtempSync(path.join(work, 'sample-'));
+  fs.writeFileSync(path.join(dir, 'zentagen.txt'), values.slice(0, 1001).join('\n') + '\n');
+  const r = childProcess.spawnSync(nativePrep, ['--title', `試験データ ${n} 個`, '--x-title', '測定値', 'zentagen.txt'],
+                                   { cwd: dir });
+  assert.strictEqual(r.status, 0, String(r.stderr));
+  return r.stdout;
+}
+// The histogram's frame: its top line, the longest run of colour 7 left of
+// the paper; no bar (colour 4) above it.
+function barsInsideFrame(image, what) {
+  let top = -1;
+  for (let y = 0; y < 480 && top < 0; ++y) {
+    let run = 0;
+    for (let x = 0; x < 360; ++x) {
+      run = image.pixels[y * 640 + x] === 7 ? run + 1 : 0;
+      if (run >= 150) top = y;
+    }
+  }
+  assert.ok(top > 0, what + ': the frame');
+  for (let y = 0; y <= top; ++y)
+    for (let x = 0; x < 640; ++x)
+      assert.notStrictEqual(image.pixels[y * 640 + x], 4, `${what}: a bar at (${x}, ${y}), above the frame at ${top}`);
+}
+
+for (const n of [10, 50, 100, 200, 1000, 32767]) {
+  test(`zentagen ${n}: the sample's scales by zentaprep, every bar inside the frame`, async (page) => {
+    await page.fill('#count', String(n));
+    await page.click('#generate');
+    await until(page, 'the run of the sample', () => window.zentavioPage.run);
+    const bytes = Buffer.from(await page.evaluate(() => Array.from(window.zentavioPage.run.data.bytes)));
+    const prepared = sampleNative(n);
+    assert.ok(bytes.subarray(0, prepared.length).equals(prepared), 'the data file as native zentaprep makes it');
+    while (await awaitWait(page)) {
+      const s = await page.evaluate(() => window.zentavioPage.run.state);
+      if (s === 'keys') break;
+      await page.keyboard.press('Enter');  // "more than 1001 values"
+    }
+    barsInsideFrame(await pageScreen(page), 'N = ' + n);
+    await runToEnd(page, '', 'x');
+  });
+}
+
+// --- tables -------------------------------------------------------------------
+
+const weights = () => dataFile('weights.csv', fs.readFileSync(path.join(examples, 'weights.csv')));
+
+test('weights.csv dropped: as native zentaprep then zentavio, its columns offered', async (page) => {
+  const file = weights();
+  const native = prepNative(file, [], 'x');
+  const bytes = [...fs.readFileSync(file)];
+  await page.evaluate(([b, stamp]) => {
+    const t = new DataTransfer();
+    t.items.add(new File([new Uint8Array(b)], 'weights.csv', { lastModified: stamp }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: t, bubbles: true, cancelable: true }));
+  }, [bytes, kStamp.getTime()]);
   assert.ok(await awaitWait(page));
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
+  await until(page, 'the columns', () => !document.getElementById('column-choice').hidden);
+  const options = await page.$$eval('#column option', (o) => o.map((e) => [e.value, e.textContent, e.selected]));
+  assert.deepStrictEqual(options.map((o) => o[0]), ['1', '2', '3']);
+  assert.deepStrictEqual(options.map((o) => o[1]), ['1: 番号', '2: 体重 kg', '3: 身長 cm']);
+  const drawn = await page.evaluate(() =>
+    new TextDecoder('shift_jis').decode(window.zentavioPage.run.data.bytes).split('\r\n')[1]);
+  assert.strictEqual(options.filter((o) => o[2]).map((o) => o[1]).join(), options.find((o) => o[1].endsWith(': ' + drawn))[1],
+                     'the column drawn is the one selected');
+  const end = await runToEnd(page, '', 'x');
+  assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+});
+
+test('weights.csv, column 3 picked: as native zentaprep --column 3', async (page) => {
+  const file = weights();
+  const native = prepNative(file, ['--column', '3'], 'x');
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  await until(page, 'the columns', () => !document.getElementById('column-choice').hidden);
+  await page.selectOption('#column', '3');
+  await until(page, 'the run of column 3', () => {
+    const r = window.zentavioPage.run;
+    return r && r.state === 'keys' && new TextDecoder('shift_jis').decode(r.data.bytes).includes('身長');
+  });
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
   await runToEnd(page, '', 'x');
 });
+
+test('a pasted column of numbers: as native zentaprep then zentavio', async (page) => {
+  const text = '測定値\n12.5\n13.1\n12.9\n13.4\n12.2\n12.8\n13.0\n12.7\n';
+  const native = prepNative(dataFile('pasted.txt', text), [], 'x');
+  await page.focus('#paste');
+  await page.evaluate((t) => {
+    const d = new DataTransfer();
+    d.setData('text/plain', t);
+    document.getElementById('paste').dispatchEvent(new ClipboardEvent('paste', { clipboardData: d, bubbles: true, cancelable: true }));
+  }, text);
+  assert.ok(await awaitWait(page));
+  // The title's time (rows 1 to 13) is the paste's; all else as native.
+  const skip = 16 * 640 * 4;
+  samePixels(Buffer.from(await canvasRgba(page)).subarray(skip), rgba(native.screen).subarray(skip), 'canvas');
+  await runToEnd(page, '', 'x');
+});
+
+test('a file that is neither a data file nor a table: one message, no run', async (page) => {
+  const file = dataFile('photo.jpg', Buffer.concat([Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0, 0x10]), randomBytes(4000)]));
+  await choose(page, file);
+  await until(page, 'the message', () => /neither/.test(document.getElementById('status').textContent));
+  assert.strictEqual(await page.evaluate(() => window.zentavioPage.run), null, 'nothing ran');
+  const text = dataFile('notes.txt', 'dear diary\nnothing to measure today\n');
+  await choose(page, text);
+  await until(page, 'the message', () => /neither/.test(document.getElementById('status').textContent));
+  assert.match(await page.textContent('#messages'), /zentaprep: notes\.txt/);
+  assert.strictEqual(await page.evaluate(() => window.zentavioPage.run), null, 'nothing ran');
+});
+
+// --- switches, buttons, words ---------------------------------------------
+
+test('the statistics switch: the native ZENTAVIO_STATS=on screen, and its report', async (page) => {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const dir = path.dirname(file);
+  const native = runNative(file, 'x', { ZENTAVIO_STATS: 'on', ZENTAVIO_REPORT: path.join(dir, 'report.tsv') });
+  assert.strictEqual(await page.isDisabled('#save-report'), true, 'no report before a run');
+  await page.check('#stats');
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
+  await until(page, 'the report', () => !document.getElementById('save-report').disabled);
+  const saved = await download(page, '#save-report');
+  assert.strictEqual(saved.name, 'report.tsv');
+  assert.ok(saved.bytes.equals(fs.readFileSync(path.join(dir, 'report.tsv'))), 'the report as native');
+  await runToEnd(page, '', 'x');
+});
+
+test('the touch buttons: H, L, F, then end, as the native keys; the status says what is waited for', async (page) => {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const native = runNative(file, 'HLF\x1b');
+  for (const b of ['#key-h', '#key-l', '#key-f', '#key-end', '#save-printer', '#save-screen', '#run-again'])
+    assert.strictEqual(await page.isDisabled(b), true, b + ' before a run');
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  await until(page, 'the key loop', () => window.zentavioPage.run.state === 'keys');
+  assert.match(await page.textContent('#status'), /キーを待っています: H 印刷.*waiting for a key: H prints/);
+  assert.strictEqual(await page.isDisabled('#save-printer'), true, 'nothing printed yet');
+  const box = await page.locator('#key-h').boundingBox();
+  assert.ok(box.height >= 40 && box.width >= 40, 'large enough to touch');
+  for (const b of ['#key-h', '#key-l', '#key-f']) {
+    await page.click(b);
+    assert.ok(await awaitWait(page));
+    await until(page, 'the key loop', () => window.zentavioPage.run.state === 'keys');
+  }
+  await until(page, 'the printer output', () => !document.getElementById('save-printer').disabled);
+  const saved = await download(page, '#save-printer');
+  assert.ok(saved.bytes.equals(native.printer), 'printer bytes of H, L, F');
+  await page.click('#key-end');
+  await until(page, 'the end', () => window.zentavioPage.run.ended);
+  const r = await page.evaluate(() => ({ status: window.zentavioPage.run.status, stdout: window.zentavioPage.run.stdout }));
+  assert.strictEqual(r.status, native.status);
+  assert.ok(Buffer.from(r.stdout).equals(native.stdout), 'console bytes');
+  for (const b of ['#key-h', '#key-l', '#key-f', '#key-end'])
+    assert.strictEqual(await page.isDisabled(b), true, b + ' after the end');
+});
+
+test('a message waits: the status says any key goes on, the keys of the key loop are off', async (page) => {
+  const file = dataFile('bad.dat', sjis("' t\r\n' x\r\n80,120,1.2.3,1, 20,5\r\n"));
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  await until(page, 'the message state', () => window.zentavioPage.run.state === 'message');
+  assert.match(await page.textContent('#status'), /any key goes on/);
+  assert.strictEqual(await page.isDisabled('#key-h'), true);
+  assert.strictEqual(await page.isEnabled('#key-end'), true);
+  await page.click('#key-end');
+  await runToEnd(page, '', 'x');
+});
+
+// --- sizes ------------------------------------------------------------------
+
+async function drawSample(page) {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+}
+const layout = (page) => page.evaluate(() => {
+  const r = document.getElementById('screen').getBoundingClientRect();
+  return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width,
+           scrollWidth: document.documentElement.scrollWidth, clientWidth: document.documentElement.clientWidth };
+});
+
+for (const [width, height] of [[390, 844], [844, 390]]) {
+  test(`a phone, ${width}×${height}: no horizontal scrolling, the whole canvas in view`, async (page) => {
+    await drawSample(page);
+    const l = await layout(page);
+    assert.ok(l.scrollWidth <= l.clientWidth, `scrolls: ${l.scrollWidth} > ${l.clientWidth}`);
+    assert.ok(l.left >= 0 && l.right <= width && l.top >= 0 && l.bottom <= height, JSON.stringify(l));
+    await runToEnd(page, '', 'x');
+  }, { viewport: { width, height } });
+}
+
+test('a desktop, 1920×1080: the canvas by a whole factor of at least 2, crisp', async (page) => {
+  await drawSample(page);
+  const l = await layout(page);
+  assert.ok(l.width >= 1280 && l.width % 640 === 0, 'width ' + l.width);
+  assert.match(await page.$eval('#screen', (c) => getComputedStyle(c).imageRendering), /pixelated|crisp-edges/);
+  if (process.env.SCREENSHOT) await page.screenshot({ path: process.env.SCREENSHOT });
+  await runToEnd(page, '', 'x');
+}, { viewport: { width: 1920, height: 1080 } });
+
+// --- one file -----------------------------------------------------------------
+
+test('zentavio.html from a file:// address: sample200.dat as the native screen', async (page) => {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const native = runNative(file, 'x');
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
+  await runToEnd(page, '', 'x');
+}, { oneFile: true });
+
+test('zentavio.html from a file:// address: weights.csv through zentaprep', async (page) => {
+  const file = weights();
+  const native = prepNative(file, [], 'x');
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
+  await runToEnd(page, '', 'x');
+}, { oneFile: true });
 
 // --- run them ---------------------------------------------------------------
 
@@ -420,12 +653,12 @@ test('zentagen 200: the sample data file made on the page runs as sample200.dat'
   let failed = 0;
   try {
     for (const c of cases) {
-      const context = await browser.newContext({ acceptDownloads: true });
+      const context = await browser.newContext({ acceptDownloads: true, viewport: c.how.viewport });
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (e) => errors.push(e.message));
       try {
-        await page.goto(url);
+        await page.goto(c.how.oneFile ? 'file://' + oneFile : url);
         await c.fn(page);
         assert.deepStrictEqual(errors, [], 'no script errors');
         console.log('ok    ' + c.name);
