@@ -27,8 +27,8 @@ function(zentavio_wasm_programs)
     set_property(TARGET ${ARGN} APPEND PROPERTY LINK_DEPENDS
                  ${PROJECT_SOURCE_DIR}/cmake/wasm-node-env.js)
   endif()
-  target_compile_options(zentaprep_lib PRIVATE -fexceptions)
-  target_link_options(zentaprep PRIVATE -fexceptions)
+  target_compile_options(zentaprep_lib PRIVATE -fwasm-exceptions)
+  target_link_options(zentaprep PRIVATE -fwasm-exceptions)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/host-boost.cmake)

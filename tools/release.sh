@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # release.sh [--host] [--twice]: builds the Debian package with
-# dpkg-buildpackage (debian/) into out/, and proves it:
+# dpkg-buildpackage (debian/) into out/, with the page as one file
+# (zentavio.html) beside it, and proves it:
 # - lintian finds no error and no warning (pedantic and information tags
 #   are shown);
 # - hardening-check finds no protection missing in the installed programs,
@@ -89,13 +90,16 @@ changes=zentavio_${version}_$arch.changes
 # The packages reach out/ only once every check has passed: a failed
 # release leaves none there that looks finished.
 mkdir -p "$dist"
-rm -f "$dist"/zentavio_* "$dist"/zentavio-dbgsym_*
+rm -f "$dist"/zentavio_* "$dist"/zentavio-dbgsym_* "$dist"/zentavio.html
 staged=$build/staged
 rm -rf "$staged"
 mkdir -p "$staged"
 (cd "$build" && cp $(sed -n '/^Files:/,/^[^ ]/s/^ .* \([^ ]*\)$/\1/p' "$changes") "$changes" "$staged/")
 deb=$staged/zentavio_${version}_$arch.deb
 say "package $deb"
+# The page as one file goes beside the package.
+bash "$top/tools/build-web.sh" "$build/web" >"$build/web.log" 2>&1 || { tail -n 30 "$build/web.log" >&2; fail "the page"; }
+cp "$build/web/zentavio.html" "$staged/"
 dpkg-deb --field "$deb" Package Version Depends Recommends | sed 's/^/release:   /'
 
 if [ "$twice" = 1 ]; then

@@ -396,6 +396,98 @@
     return lines.length > 1 ? lines[1].replace(/^'\s*/, '').trim() : '';
   }
 
+  // --- workbooks ------------------------------------------------------------
+
+  // An .xlsx read with the browser's own means (its inflater, its XML
+  // parser): the first worksheet as tab-separated text, a line for each of
+  // its rows, so zentaprep reads the same cells and names the same rows.
+  async function unzip(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let end = bytes.length - 22;
+    while (end >= 0 && view.getUint32(end, true) !== 0x06054b50) --end;
+    if (end < 0) throw new Error('not a zip archive');
+    const entries = {};
+    let at = view.getUint32(end + 16, true);
+    for (let n = view.getUint16(end + 10, true); n > 0; --n) {
+      if (view.getUint32(at, true) !== 0x02014b50) throw new Error('a damaged zip directory');
+      const method = view.getUint16(at + 10, true), size = view.getUint32(at + 20, true);
+      const nameLength = view.getUint16(at + 28, true);
+      const skip = nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
+      const local = view.getUint32(at + 42, true);
+      const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
+      const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+      entries[name] = { method, data: bytes.subarray(start, start + size) };
+      at += 46 + skip;
+    }
+    return async (name) => {
+      const e = entries[name];
+      if (!e) return null;
+      if (e.method === 0) return new TextDecoder().decode(e.data);
+      if (e.method !== 8) throw new Error(name + ': compressed in a way the page cannot read');
+      const stream = new Blob([e.data]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+      return new Response(stream).text();
+    };
+  }
+
+  const xml = (text) => (text ? new DOMParser().parseFromString(text, 'application/xml') : null);
+  const tags = (node, name) => (node ? Array.from(node.getElementsByTagNameNS('*', name)) : []);
+  // A rich text's own runs, not its phonetic guide (rPh).
+  const runText = (si) => tags(si, 't').filter((t) => !t.closest('rPh')).map((t) => t.textContent).join('');
+
+  // Formats that show a number as a date or a time.
+  function dateStyles(styles) {
+    const custom = {};
+    for (const f of tags(styles, 'numFmt')) custom[f.getAttribute('numFmtId')] = f.getAttribute('formatCode');
+    const isDate = (id) => (id >= 14 && id <= 22) || (id >= 45 && id <= 47) ||
+      (custom[id] !== undefined && /[ymdhs]/i.test(custom[id].replace(/"[^"]*"|\[[^\]]*\]|\\./g, '')));
+    const xfs = tags(tags(styles, 'cellXfs')[0], 'xf');
+    return xfs.map((xf) => isDate(Number(xf.getAttribute('numFmtId') || 0)));
+  }
+
+  function columnOf(ref) {
+    let n = 0;
+    for (const c of ref.replace(/[0-9]+$/, '')) n = n * 26 + (c.charCodeAt(0) - 64);
+    return n;
+  }
+
+  const field = (text) => (/[\t\n\r"]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text);
+
+  async function workbookAsText(bytes) {
+    const part = await unzip(bytes);
+    const book = xml(await part('xl/workbook.xml'));
+    const sheet = tags(book, 'sheet')[0];
+    if (!sheet) throw new Error('a workbook without worksheets');
+    const id = sheet.getAttributeNS('http://schemas.openxmlformats.org/officeDocument/2006/relationships', 'id');
+    const rel = tags(xml(await part('xl/_rels/workbook.xml.rels')), 'Relationship')
+      .find((r) => r.getAttribute('Id') === id);
+    if (!rel) throw new Error('a workbook without its relations');
+    const target = rel.getAttribute('Target');
+    const sheetPath = target.startsWith('/') ? target.slice(1) : 'xl/' + target;
+    const strings = tags(xml(await part('xl/sharedStrings.xml')), 'si').map(runText);
+    const dates = dateStyles(xml(await part('xl/styles.xml')));
+    const lines = [];
+    for (const row of tags(xml(await part(sheetPath)), 'row')) {
+      const r = Number(row.getAttribute('r')) || lines.length + 1;
+      while (lines.length < r - 1) lines.push('');
+      const cells = [];
+      for (const c of tags(row, 'c')) {
+        const column = c.getAttribute('r') ? columnOf(c.getAttribute('r')) : cells.length + 1;
+        const v = tags(c, 'v')[0];
+        const type = c.getAttribute('t') || 'n';
+        let text = '';
+        if (type === 's') text = v ? strings[Number(v.textContent)] || '' : '';
+        else if (type === 'inlineStr') text = runText(tags(c, 'is')[0]);
+        else if (type === 'b') text = v && v.textContent === '1' ? 'TRUE' : 'FALSE';
+        else if (v) text = v.textContent;
+        if (type === 'n' && v && dates[Number(c.getAttribute('s') || 0)]) text = 'date ' + text;
+        while (cells.length < column - 1) cells.push('');
+        cells[column - 1] = field(text);
+      }
+      lines[r - 1] = cells.join('\t');
+    }
+    return { text: lines.join('\n') + '\n', sheet: sheet.getAttribute('name') };
+  }
+
   // A dropped, chosen or pasted input: a data file runs as it is; a table
   // goes through zentaprep first, its columns offered beside the picture.
   function take(input, chosen) {
@@ -405,9 +497,13 @@
       return refuse(input, 'Excel 97–2003 の .xls は読めない。.xlsx か CSV で保存して',
                     'an Excel 97-2003 .xls cannot be read: save it as .xlsx or CSV');
     }
-    if (!isZip(input.bytes) && !isText(input.bytes)) {
-      return refuse(input, 'データファイルでも表でもない', 'neither a data file nor a table');
+    if (isZip(input.bytes)) {
+      return workbookAsText(input.bytes).then((book) => {
+        prepare({ name: input.name, bytes: new TextEncoder().encode(book.text), modified: input.modified,
+                  title: input.name }, '', chosen);
+      }, (e) => refuse(input, 'Excel のブックとして読めない', 'cannot be read as an Excel workbook', String(e)));
     }
+    if (!isText(input.bytes)) return refuse(input, 'データファイルでも表でもない', 'neither a data file nor a table');
     prepare(input, '', chosen);
   }
 
@@ -420,8 +516,10 @@
   function prepare(input, column, chosen) {
     if (run && !run.ended) run.stale = true;
     say(kStates.preparing[0] + ': ' + input.name, kStates.preparing[1] + ': ' + input.name);
-    const args = column ? ['--column', column] : [];
-    zentaprep(input.name, input.bytes, args).then((done) => {
+    // A workbook's cells come as text: its title is still the workbook's name.
+    const args = (column ? ['--column', column] : []).concat(input.title ? ['--title', input.title] : []);
+    const name = input.title ? stem(input.name) + '.tsv' : input.name;
+    zentaprep(name, input.bytes, args).then((done) => {
       if (done.status !== 0) {
         columnChoice.hidden = true;
         return refuse(input, 'データファイルでも読める表でもない', 'neither a data file nor a table it can read',
@@ -438,8 +536,9 @@
   const kMostColumns = 16;
   async function offerColumns(input, drawnTitle, column) {
     const found = [];
+    const name = input.title ? stem(input.name) + '.tsv' : input.name;
     for (let n = 1; n <= kMostColumns; ++n) {
-      const done = await zentaprep(input.name, input.bytes, ['--column', String(n)]);
+      const done = await zentaprep(name, input.bytes, ['--column', String(n)]);
       if (done.status === 0) found.push({ n: n, title: axisTitle(done.data) });
       else if (/no such column|no numbers at all/.test(done.messages)) break;
     }

@@ -34,6 +34,7 @@ function nativeMs(file) {
 }
 
 async function drawMs(page, file) {
+  await page.setInputFiles('#datafile', []);  // the same file again is a new choice
   await page.setInputFiles('#datafile', file);
   await page.waitForFunction(() => {
     const r = window.zentavioPage.run;

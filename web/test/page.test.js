@@ -488,6 +488,18 @@ test('weights.csv dropped: as native zentaprep then zentavio, its columns offere
   assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
 });
 
+for (const book of ['libreoffice.xlsx', 'openpyxl.xlsx']) {
+  test(`${book} dropped: as native zentaprep then zentavio`, async (page) => {
+    const file = dataFile(book, fs.readFileSync(path.join(examples, '..', 'tests', 'zentaprep', 'fixtures', book)));
+    const native = prepNative(file, [], 'x');
+    await choose(page, file);
+    assert.ok(await awaitWait(page), await page.textContent('#status'));
+    samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
+    const end = await runToEnd(page, '', 'x');
+    assert.ok(Buffer.from(end.stdout).equals(native.stdout), 'console bytes');
+  });
+}
+
 test('weights.csv, column 3 picked: as native zentaprep --column 3', async (page) => {
   const file = weights();
   const native = prepNative(file, ['--column', '3'], 'x');
