@@ -20,15 +20,11 @@ if(NOT ZENTAVIO_PAGE)
 endif()
 
 # The programs link again when the script put before them changes.
-# zentaprep tells of bad input by exceptions, which emscripten catches only
-# when asked (it costs every call on the way, so only there).
 function(zentavio_wasm_programs)
   if(NOT ZENTAVIO_PAGE)
     set_property(TARGET ${ARGN} APPEND PROPERTY LINK_DEPENDS
                  ${PROJECT_SOURCE_DIR}/cmake/wasm-node-env.js)
   endif()
-  target_compile_options(zentaprep_lib PRIVATE -fwasm-exceptions)
-  target_link_options(zentaprep PRIVATE -fwasm-exceptions)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/host-boost.cmake)
