@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/run.h"
 
@@ -197,6 +199,44 @@ TEST_F(PrinterTest, BlocksAndSingleBytesKeepTheirOrder) {
   sendMixed();
   platform::PrinterToMemory(nullptr);
   EXPECT_EQ(memory, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A maker that shows what it was given: the run's bytes, whole and once.
+std::string EchoDocument(std::string_view bytes, std::vector<std::string>& warnings) {
+  warnings = {"a warning of the layout"};
+  return "document of [" + std::string(bytes) + "]";
+}
+
+TEST_F(PrinterTest, APdfTargetGetsTheRunsBytesLaidOutAtTheEnd) {
+  platform::SetPrinterDocumentMaker(EchoDocument);
+  const std::string file = dir + "/p.PDF";
+  testsupport::WriteFile(file, "an earlier document");
+  Target(file);
+  testing::internal::CaptureStderr();
+  Send("\n\n");
+  platform::PrinterFlush();
+  EXPECT_EQ(testsupport::ReadFile(file), "an earlier document") << "written before the end";
+  Send("\f");
+  platform::PrinterFlush();
+  platform::PrinterClose();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zentavio: printer: " + file + ": a warning of the layout\n");
+  EXPECT_EQ(testsupport::ReadFile(file), "document of [\n\n\f]");
+  EXPECT_EQ(platform::PrinterDestination(), file);
+
+  // A program that lays out nothing: the target fails, the file stays.
+  platform::ResetPrinter();
+  platform::SetPrinterDocumentMaker(nullptr);
+  testing::internal::CaptureStderr();
+  Send("\n");
+  platform::PrinterClose();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zentavio: printer: '" + file + "': this program makes no PDF\n");
+  EXPECT_EQ(testsupport::ReadFile(file), "document of [\n\n\f]");
 }
 
 }  // namespace
