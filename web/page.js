@@ -22,6 +22,9 @@
   const limitsInput = $('limits');
   const saveReport = $('save-report');
   const savePrinter = $('save-printer');
+  const printButton = $('print');
+  const savePdf = $('save-pdf');
+  const printout = $('printout');
   const saveScreen = $('save-screen');
   const countInput = $('count');
   const generate = $('generate');
@@ -79,7 +82,7 @@
     }
     return compiled[name];
   }
-  for (const name of ['zentavio', 'zentaprep', 'zentagen']) {
+  for (const name of ['zentavio', 'zentaprep', 'zentagen', 'zentaprint']) {
     compile(name);
     factory(name);
   }
@@ -214,7 +217,7 @@
     endButton.textContent = kind === 'keys' ? '終了 — end' : kind === 'printing' ? 'E 中止 — stop'
                           : kind === 'kanji' ? 'E 次へ — go on' : '次へ — go on';
     const m = r && r.module;
-    savePrinter.disabled = !(m && fileSize(m, kPrinterFile) > 0);
+    savePrinter.disabled = savePdf.disabled = printButton.disabled = !(m && fileSize(m, kPrinterFile) > 0);
     saveReport.disabled = !(m && fileSize(m, kReportFile) > 0);
     saveScreen.disabled = !(r && r.graphics);
     again.disabled = !(r && r.ended);
@@ -682,6 +685,92 @@
     saveScreen.blur();
     const png = window.zentavioPage.png();
     if (png) download(png, 'screen.png', 'image/png');
+  });
+
+  // --- the printer's output on today's printers ------------------------------
+
+  // `zentaprint -o OUTPUT zentavio.prn`: the files it writes (a PNG a page:
+  // OUT.png, OUT-2.png, ...).
+  function zentaprint(bytes, output) {
+    return new Promise((resolve, reject) => {
+      let m = null;
+      const options = {
+        noInitialRun: true,
+        instantiateWasm: instantiator('zentaprint'),
+        stdin: () => null,
+        stdout: () => {},
+        stderr: () => {},
+        print: () => {},
+        printErr: () => {},
+        preRun: [(module) => module.FS.writeFile(kPrinterFile, bytes)],
+        onExit: (code) => {
+          const files = [];
+          const stem = output.replace(/\.[a-z]+$/, ''), type = output.slice(stem.length);
+          for (let n = 1; code === 0 && m; ++n) {
+            const name = n === 1 ? output : stem + '-' + n + type;
+            if (!fileSize(m, name)) break;
+            files.push(readOut(m, name));
+          }
+          resolve(files);
+        },
+      };
+      factory('zentaprint').then((create) => create(options)).then((module) => {
+        m = module;
+        try {
+          module.callMain(['-o', output, kPrinterFile]);
+        } catch (e) {
+          if (!(e && e.name === 'ExitStatus')) reject(e);
+        }
+      }, reject);
+    });
+  }
+
+  const printerBytes = () => {
+    const m = run && run.module;
+    return m && fileSize(m, kPrinterFile) > 0 ? readOut(m, kPrinterFile) : null;
+  };
+
+  // The pages as the printer lays them out, each at its true size (a PNG
+  // of 360 dots an inch), for the browser's print dialog.
+  async function printPages() {
+    const bytes = printerBytes();
+    if (!bytes) return;
+    const pages = await zentaprint(bytes, 'page.png');
+    if (!pages.length) return fail('zentaprint');
+    printout.textContent = '';
+    let width = 0, height = 0;
+    for (const png of pages) {
+      const view = new DataView(png.buffer, png.byteOffset);
+      width = view.getUint32(16) / 360;
+      height = view.getUint32(20) / 360;
+      const img = document.createElement('img');
+      img.src = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+      img.style.width = width + 'in';
+      img.style.height = height + 'in';
+      img.alt = 'page';
+      printout.appendChild(img);
+      await img.decode();
+    }
+    let size = document.getElementById('printout-size');
+    if (!size) {
+      size = document.createElement('style');
+      size.id = 'printout-size';
+      document.head.appendChild(size);
+    }
+    size.textContent = `@page { size: ${width}in ${height}in; margin: 0; }`;
+    window.print();
+  }
+  printButton.addEventListener('click', () => {
+    printButton.blur();
+    printPages().catch((e) => fail(String(e)));
+  });
+  savePdf.addEventListener('click', () => {
+    savePdf.blur();
+    const bytes = printerBytes();
+    if (!bytes) return;
+    zentaprint(bytes, 'zentavio.pdf').then((files) => {
+      if (files.length) download(files[0], 'zentavio.pdf', 'application/pdf');
+    }, (e) => fail(String(e)));
   });
 
   // The buttons follow the files the run writes.

@@ -3,7 +3,8 @@
 //
 //   node page.test.js SITE_DIR NATIVE_ZENTAVIO EXAMPLES_DIR ONE_FILE_PAGE
 //
-// CHROMIUM names the browser (default: chromium on PATH); SCREENSHOT, a
+// CHROMIUM names the browser (default: chromium on PATH); ONLY, a part of
+// the names of the cases to run; SCREENSHOT, a
 // file for a picture of the page at work (the README's). Each wait for the
 // page is bounded and fails with what it waited for.
 'use strict';
@@ -19,6 +20,7 @@ const { chromium } = require('playwright-core');
 const [site, nativeProgram, examples, oneFile] = process.argv.slice(2).map((p) => path.resolve(p));
 const nativePrep = path.join(path.dirname(nativeProgram), '..', 'zentaprep', 'zentaprep');
 const nativeGen = path.join(path.dirname(nativeProgram), '..', 'zentagen', 'zentagen');
+const nativePrint = path.join(path.dirname(nativeProgram), '..', 'zentaprint', 'zentaprint');
 const kStamp = new Date(Date.UTC(2024, 0, 2, 3, 4, 0));  // the data files' last write
 const kBound = 60000;  // the longest any one step may take on a loaded machine, in ms
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zentavio-web-'));
@@ -278,6 +280,45 @@ test('H, then save-printer: the native printer bytes of printf H', async (page) 
   const saved = await download(page, '#save-printer');
   assert.strictEqual(saved.name, 'zentavio.prn');
   assert.ok(saved.bytes.equals(native.printer), 'printer bytes');
+  await runToEnd(page, '', 'x');
+});
+
+test('print: the hardcopy laid out as native zentaprint does, at its true size in the print layout; the PDF', async (page) => {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const native = runNative(file, 'H');
+  const dir = path.dirname(file);
+  const r = childProcess.spawnSync(nativePrint, ['-o', path.join(dir, 'page.png'), path.join(dir, 'native.prn')]);
+  assert.strictEqual(r.status, 0, String(r.stderr));
+  const expected = decodePng(fs.readFileSync(path.join(dir, 'page.png')));
+  assert.strictEqual(await page.isDisabled('#print'), true, 'nothing to print before H');
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  await page.keyboard.press('H');
+  assert.ok(await awaitWait(page));
+  await until(page, 'the print button', () => !document.getElementById('print').disabled);
+  await page.evaluate(() => { window.print = () => { window.printed = true; }; });
+  await page.click('#print');
+  await until(page, 'the print dialog', () => window.printed);
+  const png = await page.evaluate(async () => {
+    const img = document.querySelector('#printout img');
+    return Array.from(new Uint8Array(await (await fetch(img.src)).arrayBuffer()));
+  });
+  const shown = decodePng(Buffer.from(png));
+  assert.deepStrictEqual([shown.width, shown.height], [expected.width, expected.height]);
+  assert.ok(Buffer.from(shown.pixels).equals(Buffer.from(expected.pixels)), 'the dots of native zentaprint');
+  // In the print layout, a dot is 1/360 inch: 96 CSS pixels an inch.
+  await page.emulateMedia({ media: 'print' });
+  const box = await page.locator('#printout img').boundingBox();
+  assert.ok(Math.abs(box.width - expected.width / 360 * 96) < 0.5, `width ${box.width} px`);
+  assert.ok(Math.abs(box.height - expected.height / 360 * 96) < 0.5, `height ${box.height} px`);
+  assert.strictEqual(await page.locator('main').isVisible(), false, 'only the paper in the print layout');
+  await page.emulateMedia({ media: 'screen' });
+  const pdf = await download(page, '#save-pdf');
+  assert.strictEqual(pdf.name, 'zentavio.pdf');
+  const pdfFile = path.join(dir, 'page.pdf');
+  fs.writeFileSync(pdfFile, pdf.bytes);
+  const check = childProcess.spawnSync('qpdf', ['--check', pdfFile]);
+  assert.strictEqual(check.status, 0, 'qpdf --check: ' + check.stdout);
   await runToEnd(page, '', 'x');
 });
 
@@ -662,9 +703,11 @@ test('zentavio.html from a file:// address: weights.csv through zentaprep', asyn
     childProcess.execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
   const browser = await chromium.launch({ executablePath, args, env: { ...process.env, TZ: 'UTC' } });
-  let failed = 0;
+  let failed = 0, ran = 0;
   try {
     for (const c of cases) {
+      if (process.env.ONLY && !c.name.includes(process.env.ONLY)) continue;
+      ++ran;
       const context = await browser.newContext({ acceptDownloads: true, viewport: c.how.viewport });
       const page = await context.newPage();
       const errors = [];
@@ -685,7 +728,7 @@ test('zentavio.html from a file:// address: weights.csv through zentaprep', asyn
     server.kill();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(failed ? failed + ' of ' + cases.length + ' failed' : 'all ' + cases.length + ' passed');
+  console.log(failed ? failed + ' of ' + ran + ' failed' : 'all ' + ran + ' passed');
   process.exit(failed ? 1 : 0);
 })().catch((e) => {
   console.error(e);
