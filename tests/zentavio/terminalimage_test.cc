@@ -258,7 +258,7 @@ TEST_P(StopTest, CtrlZLeavesTheGraphsAndFgDrawsThemAgain) {
     ASSERT_TRUE(run.WaitFor("\x1b[?2;1S\x1b[c")) << run.Output();
     run.Type(c.sixelAnswer);
   }
-  ASSERT_TRUE(run.WaitFor(image ? kImageEnd : kLastListed, image ? 2 : 1)) << run.Output();
+  ASSERT_TRUE(run.WaitFor(image ? kImageEnd : kLastListed)) << run.Output();
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   run.Type("\x1a");  // Ctrl-Z
   ASSERT_TRUE(run.WaitFor("stopped=" + std::to_string(128 + SIGTSTP))) << run.Output();
@@ -270,7 +270,7 @@ TEST_P(StopTest, CtrlZLeavesTheGraphsAndFgDrawsThemAgain) {
   }
   const size_t atStop = run.Output().size();
   run.Type("\n");  // the shell's read, then fg
-  ASSERT_TRUE(run.WaitFor(image ? kImageEnd : kLastListed, image ? 3 : 2)) << run.Output();
+  ASSERT_TRUE(run.WaitFor(image ? kImageEnd : kLastListed, 2)) << run.Output();
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   testsupport::TerminalGrid back;
   back.Feed(run.Output());
@@ -311,7 +311,7 @@ TEST_F(TerminalImageTest, ANewWindowSizeGetsTheImageAtItsScale) {
   testsupport::PtyRun run({ZENTAVIO_BIN, "I.DAT"}, options);
   ASSERT_TRUE(run.WaitFor("\x1b[c")) << run.Output();
   run.Type("\x1b_Gi=31;OK\x1b\\\x1b[?62;22c");
-  ASSERT_TRUE(run.WaitFor(kImageEnd, 2)) << run.Output();
+  ASSERT_TRUE(run.WaitFor(kImageEnd)) << run.Output();
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();
   EXPECT_EQ(LastKittyWidth(run.Output()), 1280u);
   const int images = Count(run.Output(), kImageEnd);

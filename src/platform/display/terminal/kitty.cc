@@ -3,8 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "platform/display/terminal/rowdeflate.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
@@ -15,22 +17,24 @@ constexpr size_t kChunk = 4096;
 
 std::string Base64(const std::string& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  char* to = out.data();
   size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
+  for (; i + 2 < bytes.size(); i += 3, to += 4) {
     unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
                  static_cast<unsigned char>(bytes[i + 1]) << 8 |
                  static_cast<unsigned char>(bytes[i + 2]);
-    for (int k = 18; k >= 0; k -= 6) out += kDigits[(v >> k) & 63];
+    to[0] = kDigits[v >> 18];
+    to[1] = kDigits[(v >> 12) & 63];
+    to[2] = kDigits[(v >> 6) & 63];
+    to[3] = kDigits[v & 63];
   }
   if (i < bytes.size()) {
     unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
     if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kDigits[(v >> 18) & 63];
-    out += kDigits[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-    out += '=';
+    to[0] = kDigits[(v >> 18) & 63];
+    to[1] = kDigits[(v >> 12) & 63];
+    if (i + 1 < bytes.size()) to[2] = kDigits[(v >> 6) & 63];
   }
   return out;
 }
@@ -67,57 +71,86 @@ bool Compress(z_stream& z, const std::uint8_t* bytes, size_t n, std::string& out
   }
 }
 
-// A row of the picture, enlarged, at 4 bits a pixel from the left.
+// Room after a packed row for the stores below.
+constexpr size_t kRowSlack = 8;
+
+// Eight bytes of `byte` at `to`, of which the caller keeps as many as it
+// needs (at most 8: the scale is at most 16).
+void PutEight(std::uint8_t* to, unsigned byte) {
+  const std::uint64_t eight = byte * 0x0101010101010101ull;
+  std::memcpy(to, &eight, sizeof eight);
+}
+
+// A row of the picture, enlarged, at 4 bits a pixel from the left. Two
+// pixels side by side make `scale` bytes.
 void PackRow(const std::uint8_t* from, int width, int scale, std::uint8_t* to) {
+  const int half = scale / 2;
+  const int pairs = width / 2;
   if (scale == 1) {
+    for (int i = 0; i < pairs; ++i)
+      to[i] = static_cast<std::uint8_t>((from[2 * i] & 15) << 4 | (from[2 * i + 1] & 15));
+    to += pairs;
+  } else if (scale == 2 || scale == 4) {
+    // Eight pixels at a time: each byte p becomes p * 11h, twice at 4.
     int x = 0;
-    for (; x + 1 < width; x += 2)
-      *to++ = static_cast<std::uint8_t>((from[x] & 15) << 4 | (from[x + 1] & 15));
-    if (x < width) *to = static_cast<std::uint8_t>((from[x] & 15) << 4);
-    return;
-  }
-  if (scale % 2 == 0) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t both = static_cast<std::uint8_t>((from[x] & 15) * 0x11);
-      for (int k = 0; k < scale / 2; ++k) *to++ = both;
+    for (; x + 8 <= 2 * pairs; x += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, from + x, sizeof w);
+      w &= 0x0F0F0F0F0F0F0F0Full;
+      w |= w << 4;
+      if (scale == 2) {
+        std::memcpy(to, &w, sizeof w);
+        to += 8;
+        continue;
+      }
+      for (int k = 0; k < 2; ++k, w >>= 32, to += 8) {
+        std::uint64_t spread =
+            (w & 0xFF) | (w & 0xFF00) << 8 | (w & 0xFF0000) << 16 | (w & 0xFF000000) << 24;
+        spread |= spread << 8;
+        std::memcpy(to, &spread, sizeof spread);
+      }
     }
-    return;
-  }
-  bool high = true;
-  for (int x = 0; x < width; ++x) {
-    const std::uint8_t c = from[x] & 15;
-    for (int k = 0; k < scale; ++k) {
-      if (high)
-        *to = static_cast<std::uint8_t>(c << 4);
-      else
-        *to++ |= c;
-      high = !high;
+    for (; x < 2 * pairs; ++x, to += half) PutEight(to, (from[x] & 15) * 0x11);
+  } else if (scale % 2 == 0) {
+    for (int x = 0; x < 2 * pairs; ++x, to += half) PutEight(to, (from[x] & 15) * 0x11);
+  } else {
+    for (int i = 0; i < pairs; ++i, to += scale) {
+      const unsigned a = from[2 * i] & 15, b = from[2 * i + 1] & 15;
+      PutEight(to, a * 0x11);
+      to[half] = static_cast<std::uint8_t>(a << 4 | b);
+      PutEight(to + half + 1, b * 0x11);
     }
+  }
+  if (width % 2) {  // the last of an odd width
+    const unsigned a = from[width - 1] & 15;
+    PutEight(to, a * 0x11);
+    if (scale % 2) to[half] = static_cast<std::uint8_t>(a << 4);
   }
 }
 
-// The IDAT's data: each row of the picture once, unfiltered, and its repeats
-// as the row above (the Up filter: zeros), which cost the compressor next
-// to nothing.
+// The IDAT's data, every row unfiltered: at the screen's size compressed
+// by zlib as the screen image is; enlarged, each row of the picture is
+// repeated, which a search of zlib's pays for again and again.
 bool Idat(std::span<const std::uint8_t> pixels, int width, int height, int scale,
           std::string& out) {
   const size_t rowBytes = (static_cast<size_t>(width) * scale + 1) / 2;
-  std::vector<std::uint8_t> row(rowBytes + 1), again(rowBytes + 1, 0);
-  again[0] = 2;  // Up
+  std::vector<std::uint8_t> row(rowBytes + 1 + kRowSlack, 0);  // the filter byte, the pixels
+  if (scale > 1) {
+    RowDeflater deflater(rowBytes + 1);
+    for (int y = 0; y < height; ++y) {
+      PackRow(pixels.data() + static_cast<size_t>(y) * width, width, scale, row.data() + 1);
+      deflater.AddRow(row.data(), scale);
+    }
+    out = deflater.Finish();
+    return true;
+  }
   z_stream z{};
-  // Enlarged, the rows are runs of a colour and runs of zeros: a search for
-  // runs alone finds them at a fraction of the cost.
-  if (deflateInit2(&z, 2, Z_DEFLATED, 15, 8, scale > 1 ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK)
-    return false;
+  if (deflateInit(&z, 2) != Z_OK) return false;
   out.clear();
   bool ok = true;
   for (int y = 0; y < height && ok; ++y) {
-    const std::uint8_t* from = pixels.data() + static_cast<size_t>(y) * width;
-    std::uint8_t* to = row.data() + 1;
-    PackRow(from, width, scale, to);
-    ok = Compress(z, row.data(), row.size(), out, Z_NO_FLUSH);
-    for (int k = 1; k < scale && ok; ++k)
-      ok = Compress(z, again.data(), again.size(), out, Z_NO_FLUSH);
+    PackRow(pixels.data() + static_cast<size_t>(y) * width, width, 1, row.data() + 1);
+    ok = Compress(z, row.data(), rowBytes + 1, out, Z_NO_FLUSH);
   }
   ok = ok && Compress(z, nullptr, 0, out, Z_FINISH);
   out.resize(out.size() - z.avail_out);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/console/alternatescreen.h"
 #include "platform/console/console.h"
@@ -66,6 +67,7 @@ struct TerminalState {
   bool hinted = false;     // the line about where the graphs are
   unsigned redraws = 0;    // of the alternate screen, when the image was last sent
   bool holdsText = false;  // the image shows the console's text
+  bool opening = false;    // the refresh as graphics mode opens is still to come
 };
 TerminalState terminalDisplay;
 
@@ -106,6 +108,7 @@ class TerminalBackend final : public DisplayInterface {
       return false;
     }
     terminalDisplay.shown = false;
+    terminalDisplay.opening = true;
     terminalDisplay.redraws = AlternateScreenRedraws();
     // The image shows the console's text, at the screen's cells: the
     // terminal's own, of another size, would stand beside it or below.
@@ -118,6 +121,9 @@ class TerminalBackend final : public DisplayInterface {
   // when a key is waited for and at the end, not while the drawing goes on.
   void Show(Refresh when) override {
     if (when == Refresh::kWhileDrawing) return;
+    // The cleared screen as graphics mode opens is worth no image: the
+    // drawing comes at once, and its image with the wait for a key.
+    if (std::exchange(terminalDisplay.opening, false) && when == Refresh::kNow) return;
     const bool changed = TakeScreenChanges();
     const bool redrawn = terminalDisplay.redraws != AlternateScreenRedraws();
     if (!changed && !redrawn && terminalDisplay.shown) return;

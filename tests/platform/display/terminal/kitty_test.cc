@@ -98,7 +98,7 @@ TEST_P(KittyTest, OnePngOfTheScreenEnlarged) {
   EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KittyTest, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Scales, KittyTest, testing::Values(1, 2, 3, 4, 5));
 
 TEST(KittyImageTest, NoImageOfNothing) {
   std::vector<std::uint8_t> none;
