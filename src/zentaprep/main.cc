@@ -18,7 +18,11 @@ void OnSignal(int signal) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, OnSignal);
+  for (int s : {SIGINT, SIGTERM}) signal(s, OnSignal);
+#ifdef SIGHUP
+  signal(SIGHUP, OnSignal);
+  signal(SIGQUIT, OnSignal);
+#endif
     // Past the file size limit a write fails (EFBIG) and the temporary file
     // goes, rather than the run being killed with it left behind.
 #ifdef SIGXFSZ
