@@ -330,7 +330,7 @@ class Reader {
         const Row* where = header_ >= 0    ? &head_[header_]
                            : head_.empty() ? nullptr
                                            : &head_.front();
-        throw InputError{where ? RowPlace(where->line) : "", wanted,
+        throw InputError{where ? rows_.Place(where->line, 0) : "", wanted,
                          "no such column: the file has " + std::to_string(width) +
                              (width == 1 ? " column" : " columns")};
       }
@@ -338,7 +338,7 @@ class Reader {
       if (header_ < 0) throw InputError{"", wanted, "no such column: the file has no header row"};
       number = MatchName(head_[header_], wanted);
       if (number == 0) {
-        throw InputError{RowPlace(head_[header_].line), wanted,
+        throw InputError{rows_.Place(head_[header_].line, 0), wanted,
                          "no such column; the header has " + Names(head_[header_])};
       }
     }

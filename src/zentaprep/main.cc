@@ -23,8 +23,8 @@ int main(int argc, char* argv[]) {
   signal(SIGHUP, OnSignal);
   signal(SIGQUIT, OnSignal);
 #endif
-    // Past the file size limit a write fails (EFBIG) and the temporary file
-    // goes, rather than the run being killed with it left behind.
+  // Past the file size limit a write fails (EFBIG) and the temporary file
+  // goes, rather than the run being killed with it left behind.
 #ifdef SIGXFSZ
   signal(SIGXFSZ, SIG_IGN);
 #endif

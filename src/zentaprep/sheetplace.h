@@ -6,6 +6,7 @@
 namespace zentaprep {
 
 std::string ColumnLetters(int column);  // 1: A, 27: AA
+// Column 0: the whole row, Sheet1!7:7.
 std::string CellPlace(const std::string& sheet, int line, int column);
 
 }  // namespace zentaprep

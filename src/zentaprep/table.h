@@ -36,7 +36,8 @@ class RowSource {
   // From now on only the cells of that column (from 1) are kept; the
   // others come as empty cells.
   virtual void KeepOnly(int column) = 0;
-  // How a message names a cell: "row 7", or "Sheet1!B7".
+  // How a message names a cell: "row 7", or "Sheet1!B7"; a whole row
+  // (column 0): "row 7", or "Sheet1!7:7".
   virtual std::string Place(int line, int column) const {
     (void)column;
     return RowPlace(line);

@@ -51,6 +51,7 @@ std::string CellPlace(const std::string& sheet, int line, int column) {
     for (char c : sheet) quoted += c == '\'' ? std::string("''") : std::string(1, c);
     quoted = "'" + quoted + "'";
   }
+  if (column == 0) return quoted + "!" + std::to_string(line) + ":" + std::to_string(line);
   return quoted + "!" + ColumnLetters(column) + std::to_string(line);
 }
 

@@ -94,6 +94,11 @@ std::vector<Case> Cases() {
        Lines(
            {kFixtures +
             "libreoffice.xlsx: 日付!A2: \"45383\": a date: a column of dates is no measurement"})},
+      {"NoSuchColumnInASheet",
+       {"--sheet", "3", "--column", "2", "openpyxl.xlsx"},
+       "",
+       Lines(
+           {kFixtures + "openpyxl.xlsx: 日付!1:1: \"2\": no such column: the file has 1 column"})},
       {"NoSuchSheet",
        {"--sheet", "Sheet9", "openpyxl.xlsx"},
        "",
