@@ -223,8 +223,9 @@ std::string Prepare(RowSource& rows, const Options& options, const std::string& 
     if (upper) upper = Sum(*upper, *columnOptions.offset);
   }
   const Column column = ReadColumn(rows, columnOptions);
-  for (const std::string& note : column.notes) m.Tell(Shown(note, note.size()));
   const Fitted f = Fit(column, lower, upper);
+  // Told once the data file is sure: a refusal stays one line.
+  for (const std::string& note : column.notes) m.Tell(Shown(note, note.size()));
   if (f.power != 0) {
     m.Tell("values scaled by " + PowerText(-f.power) +
            " to fit the data file (the x title says so)");
