@@ -41,7 +41,8 @@ Kind KindOf(const Row& row, int column) {
     case 'd':
       return Kind::kDate;
     case 'n':
-      return Kind::kNumber;
+      // A number cell's value is a number, unless the workbook is damaged.
+      return ScanNumber(cell) ? Kind::kNumber : Kind::kText;
     case 'b':
       return Kind::kText;
     default:
