@@ -1,13 +1,11 @@
 #include "platform/console/console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/console/handles.h"
 #include "platform/console/settings.h"
 #include "platform/runtime/runtime.h"
 
@@ -35,33 +33,13 @@ struct ConsoleState {
 };
 ConsoleState console;
 
-// False with errno set when the handle takes no more.
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno == EAGAIN) {  // a handle left non-blocking by another program
-      pollfd ready = {fd, POLLOUT, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    if (w <= 0) {
-      if (w == 0) errno = EIO;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 void LoseOutput(int error) {
   console.outputLost = true;
   std::string text = ProgramName();
   text += ": cannot write the standard output: ";
   text += std::strerror(error);
   text += "\n";
-  WriteAll(2, text.data(), text.size());
+  WriteHandle(2, text.data(), text.size());
 }
 
 void ToScreen(std::string_view bytes) {
@@ -77,7 +55,7 @@ void EndConsole() {
   ConsoleFlush();
   std::string rest;
   FinishText(console.err, rest);
-  WriteAll(2, rest.data(), rest.size());
+  WriteHandle(2, rest.data(), rest.size());
 }
 
 void Start() {
@@ -153,7 +131,7 @@ bool ConsoleAtLineStart() {
 }
 
 void ConsoleFlush() {
-  if (!console.outputLost && !WriteAll(1, console.pending.data(), console.pending.size()))
+  if (!console.outputLost && !WriteHandle(1, console.pending.data(), console.pending.size()))
     LoseOutput(errno);
   console.pending.clear();
 }
@@ -171,7 +149,7 @@ void ErrWrite(std::string_view bytes) {
   ConsoleFlush();
   std::string text;
   EncodeText(console.err, bytes, text);
-  WriteAll(2, text.data(), text.size());
+  WriteHandle(2, text.data(), text.size());
 }
 
 void SetConsoleScreenSink(ConsoleScreenSink sink) {

@@ -1,56 +1,17 @@
 #include "platform/text/consoletext.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-#include <unistd.h>
-
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/text/hosttext.h"
 
 namespace platform {
 namespace {
 
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
-
 struct ConsoleTextState {
   int localeUtf8 = -1;  // not yet known
-  iconv_t toUtf8 = kNoConverter;
-  iconv_t toSjis = kNoConverter;
-  bool toUtf8Tried = false;
-  bool toSjisTried = false;
 };
 ConsoleTextState consoleText;
-
-// One character through iconv; false when it has no form on the other side.
-bool ConvertOne(iconv_t cd, std::string_view in, std::string& out) {
-  if (cd == kNoConverter) return false;
-  char buffer[16];
-  char* ip = const_cast<char*>(in.data());
-  size_t il = in.size();
-  char* op = buffer;
-  size_t ol = sizeof buffer;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
-  out.append(buffer, static_cast<size_t>(op - buffer));
-  return true;
-}
-
-iconv_t ToUtf8() {
-  if (!consoleText.toUtf8Tried) {
-    consoleText.toUtf8Tried = true;
-    consoleText.toUtf8 = iconv_open("UTF-8", "CP932");
-  }
-  return consoleText.toUtf8;
-}
-
-iconv_t ToSjis() {
-  if (!consoleText.toSjisTried) {
-    consoleText.toSjisTried = true;
-    consoleText.toSjis = iconv_open("CP932", "UTF-8");
-  }
-  return consoleText.toSjis;
-}
 
 bool IsSjisTrail(unsigned char c) {
   return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
@@ -93,17 +54,7 @@ void PutSingle(const TextMode& mode, unsigned char c, std::string& out) {
 }  // namespace
 
 bool LocaleIsUtf8() {
-  if (consoleText.localeUtf8 < 0) {
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    std::string saved = current ? current : "C";
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "")) {
-      const char* codeset = nl_langinfo(CODESET);
-      utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-    }
-    std::setlocale(LC_CTYPE, saved.c_str());  // the process keeps its locale
-    consoleText.localeUtf8 = utf8 ? 1 : 0;
-  }
+  if (consoleText.localeUtf8 < 0) consoleText.localeUtf8 = HostLocaleIsUtf8() ? 1 : 0;
   return consoleText.localeUtf8 == 1;
 }
 
@@ -115,7 +66,7 @@ std::string LocaleTextToSjis(std::string_view text) {
     size_t n = Utf8Length(text, p);
     if (n == 1) {
       out.push_back(text[p]);
-    } else if (n == 0 || !ConvertOne(ToSjis(), text.substr(p, n), out)) {
+    } else if (n == 0 || !HostUtf8ToSjis(text.substr(p, n), out)) {
       out.push_back('?');
       if (n == 0) n = 1;
     }
@@ -126,7 +77,7 @@ std::string LocaleTextToSjis(std::string_view text) {
 
 TextMode DetectTextMode(int fd) {
   TextMode mode;
-  mode.terminal = isatty(fd) == 1;
+  mode.terminal = HostIsTerminal(fd);
   const char* encoding = std::getenv("ZENTAVIO_ENCODING");
   if (encoding && std::strcmp(encoding, "sjis") == 0)
     mode.utf8 = false;
@@ -159,7 +110,7 @@ namespace {
       encoder.lead = 0;
       if (IsSjisTrail(c)) {
         const char pair[2] = {static_cast<char>(lead), ch};
-        if (!ConvertOne(ToUtf8(), std::string_view(pair, 2), out)) out.push_back('?');
+        if (!HostSjisToUtf8(std::string_view(pair, 2), out)) out.push_back('?');
         continue;
       }
       out.push_back('?');  // a lead byte that lost its trail byte
