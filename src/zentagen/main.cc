@@ -7,7 +7,9 @@
 
 int main(int argc, char* argv[]) {
   // A reader that has gone is told like a full disk, not a silent death.
+#ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::fputs("zentagen " ZENTAVIO_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? 0 : 3;

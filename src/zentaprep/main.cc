@@ -23,6 +23,9 @@ int main(int argc, char* argv[]) {
   signal(SIGHUP, OnSignal);
   signal(SIGQUIT, OnSignal);
 #endif
+#ifdef SIGBREAK
+  signal(SIGBREAK, OnSignal);  // Windows: Ctrl-Break
+#endif
   // Past the file size limit a write fails (EFBIG) and the temporary file
   // goes, rather than the run being killed with it left behind.
 #ifdef SIGXFSZ
