@@ -22,10 +22,14 @@ set(ZLIB_USE_STATIC_LIBS ON)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/x86_64-w64-mingw32/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Every program and test carries its C and C++ runtime and winpthread.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Every program and test carries its C and C++ runtime and winpthread; no
+# time stamp in the programs, so that a build made again gives the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
+# One wine prefix for the build's runs, made at the first (a new one takes
+# seconds and most of a gigabyte); wine's own chatter kept out.
 find_program(ZENTAVIO_WINE wine)
 if(ZENTAVIO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZENTAVIO_WINE})
+  set(ZENTAVIO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The wine prefix the build's programs run in")
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${ZENTAVIO_WINEPREFIX} WINEDEBUG=-all ${ZENTAVIO_WINE})
 endif()

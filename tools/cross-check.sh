@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# cross-check.sh [NATIVE_BUILD]: the same bits on three processors. Builds
-# zentavio and zentagen for aarch64 (run under qemu-user-static) and for
-# wasm32 (run under node), runs whole runs with each of them and with the
+# cross-check.sh [NATIVE_BUILD]: the same bits on four platforms. Builds
+# zentavio and zentagen for aarch64 (run under qemu-user-static), for wasm32
+# (run under node) and for Windows x86-64 (run under wine, in one wine prefix
+# kept in build-windows/), runs whole runs with each of them and with the
 # native build (default build/), and compares them byte for byte: the
 # console bytes, the standard error, the exit status, the printer bytes of
 # `printf H` and the pixels and palette of the screen image; for zentagen
@@ -38,14 +39,22 @@ build() {
   }
 }
 
-echo "cross-check: building (native, aarch64, wasm32)"
+echo "cross-check: building (native, aarch64, wasm32, windows)"
 cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$native" -j "$jobs" --target zentavio zentagen >/dev/null
 build "$top/build-aarch64" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake"
 build "$top/build-wasm" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/emscripten.cmake"
+build "$top/build-windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/x86_64-w64-mingw32.cmake"
+
+# One wine prefix for every run (a new one takes seconds to make), and one
+# wine server kept running through them all.
+export WINEPREFIX=${CROSS_WINEPREFIX:-$top/build-windows/wineprefix} WINEDEBUG=-all
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+wineserver -p 2>/dev/null || true  # already running: kept so
+stop_wine() { wineserver -k 2>/dev/null || true; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_wine; rm -rf "$work"' EXIT
 mkdir -p "$work/inputs"
 
 # The runners: how each platform starts a program.
@@ -53,6 +62,7 @@ cat >"$work/platforms" <<EOF
 native	$native/src
 aarch64	qemu-aarch64-static -L /usr/aarch64-linux-gnu $top/build-aarch64/src
 wasm32	node $top/build-wasm/src
+windows	env WINEPREFIX=$WINEPREFIX WINEDEBUG=-all wine $top/build-windows/src
 EOF
 
 # Cases, one a line: name, program, argument, what it is; a zentavio case's
@@ -116,6 +126,7 @@ last=${start[${#start[@]}-1]}
 unset 'start[${#start[@]}-1]'
 case $platform in
   wasm32) binary=$last/$program/$program.js ;;
+  windows) binary=$last/$program/$program.exe ;;
   *) binary=$last/$program/$program ;;
 esac
 args=()
@@ -138,7 +149,7 @@ EOF
 chmod +x "$work/run-one"
 
 total=$(wc -l <"$cases")
-echo "cross-check: $total cases on 3 platforms, $jobs at a time"
+echo "cross-check: $total cases on 4 platforms, $jobs at a time"
 while IFS=$'\t' read -r platform runner; do
   while IFS=$'\t' read -r name program arg _; do
     printf '%s\0%s\0%s\0%s\0%s\0' "$platform" "$runner" "$name" "$program" "$arg"
@@ -153,7 +164,7 @@ while IFS=$'\t' read -r name _ _ what; do
     echo "cross-check: $name ($what): the native run took over ${limit}s" >&2
     failed=1
   fi
-  for platform in aarch64 wasm32; do
+  for platform in aarch64 wasm32 windows; do
     other=$work/out/$platform/$name
     if [ "$(cat "$other/status")" = 124 ]; then
       echo "cross-check: $name ($what) on $platform: took over ${limit}s" >&2
@@ -188,5 +199,5 @@ if [ $failed -ne 0 ]; then
   echo "cross-check: FAILED: the processors differ" >&2
   exit 1
 fi
-echo "cross-check: all $total cases the same on native, aarch64 and wasm32" \
+echo "cross-check: all $total cases the same on native, aarch64, wasm32 and windows" \
   "($reports statistics reports with other last digits)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# release.sh [--host] [--twice]: builds the Debian package with
+# release.sh [--host] [--twice] [--windows]: builds the Debian package with
 # dpkg-buildpackage (debian/) into out/, with the page as one file
 # (zentavio.html) beside it, and proves it:
 # - lintian finds no error and no warning (pedantic and information tags
@@ -16,6 +16,7 @@
 #   the package removes cleanly.
 # Where no clean root can be made, or with --host, the same checks run on
 # this machine (apt-get install, then dpkg -r), but for the one without SDL.
+# With --windows, the zip for Windows instead (tools/release-windows.sh).
 #
 # Settings: ZENTAVIO_RELEASE_BUILD (build directory, default build-release),
 # ZENTAVIO_DEBIAN_MIRROR (default: the first Debian archive in this machine's
@@ -40,9 +41,14 @@ for arg in "$@"; do
   case $arg in
     --host) method=host ;;
     --twice) twice=1 ;;
-    *) printf 'usage: release.sh [--host] [--twice]\n' >&2; exit 2 ;;
+    --windows) method=windows ;;
+    *) printf 'usage: release.sh [--host] [--twice] [--windows]\n' >&2; exit 2 ;;
   esac
 done
+# The zip for Windows is made by a script of its own, without root.
+if [ "$method" = windows ]; then
+  exec bash "$top/tools/release-windows.sh" "$@"
+fi
 
 say() { printf 'release: %s\n' "$*"; }
 fail() {

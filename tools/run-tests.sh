@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: the ordinary build, then
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the page in headless chromium against the ordinary build, then the
-# same runs on aarch64 and wasm32 against the native ones (tools/cross-check.sh).
+# the Windows build's tests under wine, then the page in headless chromium
+# against the ordinary build, then the same runs on aarch64, wasm32 and
+# Windows against the native ones (tools/cross-check.sh).
 # A build that holds no tests fails; the last lines give each build's count.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +39,9 @@ run_suite() {
 
 run_suite "ordinary build" "$top/build"
 run_suite "sanitizer build" "$top/build-sanitize" -DZENTAVIO_SANITIZE=ON
+# The Windows build's tests under wine.
+run_suite "windows build under wine" "$top/build-windows" \
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/x86_64-w64-mingw32.cmake"
 
 # The page in headless chromium against the ordinary build.
 if bash "$top/tools/test-web.sh" "$top/build"; then

@@ -13,6 +13,7 @@
 #include "platform/console/handles.h"
 #include "platform/input/terminal.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/windowserror.h"
 
 namespace platform {
 namespace {
@@ -43,26 +44,11 @@ void RestoreModes() {
     }
 }
 
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-      return EPIPE;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    default:
-      return EIO;
-  }
-}
-
 bool WriteBytes(HANDLE h, const char* p, std::size_t n) {
   while (n > 0) {
     DWORD chunk = n > (1u << 20) ? 1u << 20 : static_cast<DWORD>(n), written = 0;
     if (!WriteFile(h, p, chunk, &written, nullptr)) {
-      errno = ErrnoOf(GetLastError());
+      errno = ErrnoOfWindowsError(GetLastError());
       return false;
     }
     if (written == 0) {
@@ -132,7 +118,7 @@ bool WriteHandle(int fd, const char* bytes, std::size_t size) {
     c.source = SourceCodePage(fd);
   }
   bool ok = WriteConsoleText(c, c.source, std::string_view(bytes, size));
-  if (!ok) errno = ErrnoOf(GetLastError());
+  if (!ok) errno = ErrnoOfWindowsError(GetLastError());
   RestoreModes();
   return ok;
 }

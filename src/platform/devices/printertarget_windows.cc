@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/devices/printertarget.h"
+#include "platform/runtime/windowserror.h"
 
 namespace platform {
 namespace {
@@ -19,16 +20,6 @@ struct TargetState {
 };
 TargetState target;
 
-std::string SystemMessage(DWORD code) {
-  char text[256];
-  DWORD n =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                     MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.')) --n;
-  if (n == 0) return "error " + std::to_string(code);
-  return std::string(text, n);
-}
-
 bool OpenSpooler(const std::string& name, std::string& error) {
   std::string printerName = name.substr(sizeof kSpoolerPrefix - 1);
   if (printerName.empty()) {
@@ -36,7 +27,7 @@ bool OpenSpooler(const std::string& name, std::string& error) {
     return false;
   }
   if (!OpenPrinterA(printerName.data(), &target.printer, nullptr)) {
-    error = "cannot open the printer '" + printerName + "': " + SystemMessage(GetLastError());
+    error = "cannot open the printer '" + printerName + "': " + WindowsErrorText(GetLastError());
     target.printer = nullptr;
     return false;
   }
@@ -48,7 +39,7 @@ bool WriteJob(std::string_view bytes, std::string& error) {
   char raw[] = "RAW";
   DOC_INFO_1A info = {document, nullptr, raw};
   if (StartDocPrinterA(target.printer, 1, reinterpret_cast<BYTE*>(&info)) == 0) {
-    error = SystemMessage(GetLastError());
+    error = WindowsErrorText(GetLastError());
     return false;
   }
   bool ok = StartPagePrinter(target.printer);
@@ -59,7 +50,7 @@ bool WriteJob(std::string_view bytes, std::string& error) {
          written > 0;
     if (ok) bytes.remove_prefix(written);
   }
-  if (!ok) error = SystemMessage(GetLastError());
+  if (!ok) error = WindowsErrorText(GetLastError());
   EndPagePrinter(target.printer);
   EndDocPrinter(target.printer);
   return ok;
@@ -86,7 +77,7 @@ bool OpenPrinterTarget(const std::string& name, std::string& error) {
                               nullptr, OPEN_EXISTING, 0, nullptr);
   }
   if (target.file == INVALID_HANDLE_VALUE) {
-    error = "cannot open '" + name + "': " + SystemMessage(GetLastError());
+    error = "cannot open '" + name + "': " + WindowsErrorText(GetLastError());
     return false;
   }
   return true;
@@ -99,7 +90,7 @@ bool WritePrinterTarget(std::string_view bytes, std::string& error) {
     if (!WriteFile(target.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                    nullptr) ||
         written == 0) {
-      error = SystemMessage(GetLastError());
+      error = WindowsErrorText(GetLastError());
       return false;
     }
     bytes.remove_prefix(written);

@@ -1,10 +1,13 @@
 #include <windows.h>
 #undef ReplaceFile  // windows.h names its own so
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/files/replacefile.h"
+#include "platform/runtime/windowserror.h"
 
 namespace platform {
 namespace {
@@ -16,22 +19,12 @@ struct ReplaceFileState {
 };
 ReplaceFileState state;
 
-std::string SystemMessage(DWORD code) {
-  char text[256];
-  DWORD n =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                     MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.')) --n;
-  if (n == 0) return "error " + std::to_string(code);
-  return std::string(text, n);
-}
-
 bool WriteAll(HANDLE file, std::string_view bytes, std::string& error) {
   while (!bytes.empty()) {
     DWORD chunk = bytes.size() > 1u << 30 ? 1u << 30 : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
     if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
-      error = SystemMessage(GetLastError());
+      error = WindowsErrorText(GetLastError());
       return false;
     }
     if (written == 0) {
@@ -48,7 +41,7 @@ bool WriteSpecial(const std::string& path, std::string_view bytes, std::string& 
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = SystemMessage(GetLastError());
+    error = WindowsErrorText(GetLastError());
     return false;
   }
   bool ok = WriteAll(file, bytes, error);
@@ -59,7 +52,7 @@ bool WriteSpecial(const std::string& path, std::string_view bytes, std::string& 
 std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
   if (slash == std::string::npos) return ".";
-  return path.substr(0, slash + 1);
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 void ForgetPending() {
@@ -73,25 +66,25 @@ bool WriteRegular(const std::string& path, std::string_view bytes, std::string& 
   name.insert(slash == std::string::npos ? 0 : slash + 1, ".");
   name += "." + std::to_string(GetCurrentProcessId()) + ".tmp";
   if (name.size() >= sizeof state.pending) {
-    error = "the file name is too long";
+    error = std::strerror(ENAMETOOLONG);
     return false;
   }
   std::snprintf(state.pending, sizeof state.pending, "%s", name.c_str());
   HANDLE file = CreateFileA(state.pending, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error = SystemMessage(GetLastError()) + " (in " + DirectoryOf(path) + ")";
+    error = WindowsErrorText(GetLastError()) + " (in " + DirectoryOf(path) + ")";
     ForgetPending();
     return false;
   }
   state.hasPending = 1;
   bool ok = WriteAll(file, bytes, error);
   if (!CloseHandle(file) && ok) {
-    error = SystemMessage(GetLastError());
+    error = WindowsErrorText(GetLastError());
     ok = false;
   }
   if (ok && !MoveFileExA(state.pending, path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = SystemMessage(GetLastError());
+    error = WindowsErrorText(GetLastError());
     ok = false;
   }
   if (!ok) DeleteFileA(state.pending);
@@ -108,8 +101,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
-    if (code != ERROR_FILE_NOT_FOUND) {
-      error = SystemMessage(code);
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+      error = WindowsErrorText(code);
       return false;
     }
     return WriteRegular(path, bytes, error);
@@ -120,7 +113,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
                    (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
   CloseHandle(probe);
   if (directory) {
-    error = "Is a directory";
+    error = std::strerror(EISDIR);
     return false;
   }
   if (type != FILE_TYPE_DISK) return WriteSpecial(path, bytes, error);
