@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/console/handles.h"
-#include "platform/input/terminal.h"
+#include "platform/text/consoletext.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/windowserror.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/devices/speaker.h"
-#include "platform/runtime/settings.h"
+#include "platform/console/settings.h"
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/files/replacefile.h"
@@ -12,10 +13,19 @@
 namespace platform {
 namespace {
 
+// A file as the file system knows it, whatever name leads there.
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD indexHigh = 0, indexLow = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 struct ReplaceFileState {
   // The temporary file's name while it exists, for the end of a run cut short.
   char pending[MAX_PATH + 16] = "";
   volatile LONG hasPending = 0;
+  FileIdentity kept[4] = {};  // the files the run reads
+  int keptCount = 0;
 };
 ReplaceFileState state;
 
@@ -92,6 +102,10 @@ bool WriteRegular(const std::string& path, std::string_view bytes, std::string& 
   return ok;
 }
 
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
 }  // namespace
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
@@ -109,15 +123,35 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
   }
   DWORD type = GetFileType(probe);
   BY_HANDLE_FILE_INFORMATION info{};
-  bool directory = type == FILE_TYPE_DISK && GetFileInformationByHandle(probe, &info) &&
-                   (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  bool known = type == FILE_TYPE_DISK && GetFileInformationByHandle(probe, &info);
   CloseHandle(probe);
-  if (directory) {
+  if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error = std::strerror(EISDIR);
     return false;
   }
+  for (int i = 0; known && i < state.keptCount; ++i) {
+    if (state.kept[i] == IdentityOf(info)) {
+      error = "it is the file being read";
+      return false;
+    }
+  }
   if (type != FILE_TYPE_DISK) return WriteSpecial(path, bytes, error);
   return WriteRegular(path, bytes, error);
+}
+
+void KeepFromReplacing(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+      state.keptCount < static_cast<int>(std::size(state.kept)))
+    state.kept[state.keptCount++] = IdentityOf(info);
+  CloseHandle(file);
+}
+
+void ForgetKeptFiles() {
+  state.keptCount = 0;
 }
 
 void RemovePendingTemporaryFile() {

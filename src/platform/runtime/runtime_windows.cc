@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "platform/console/console.h"
 #include "platform/runtime/runtime.h"
 
 namespace platform {
@@ -22,6 +21,7 @@ struct RuntimeState {
   volatile LONG hookCount = 0;
   volatile LONG ending = 0;
   TerminalHooks terminal;
+  OutputHooks output;
   RunTimeErrorTrap trap = nullptr;
   EndProgramTrap endTrap = nullptr;
   HANDLE mainThread = nullptr;  // stopped while a console event ends the run
@@ -45,6 +45,10 @@ void WriteRaw(int fd, const char* s) {
 
 void Call(ExitHook hook) {
   if (hook) hook();
+}
+
+bool OutputLost() {
+  return state.output.lost && state.output.lost();
 }
 
 // The statuses a shell shows on Linux for the same ends: 128 and the signal.
@@ -119,6 +123,10 @@ void SetTerminalHooks(const TerminalHooks& hooks) {
   state.terminal = hooks;
 }
 
+void SetOutputHooks(const OutputHooks& hooks) {
+  state.output = hooks;
+}
+
 unsigned OpenStandardDescriptors() {
   unsigned closed = 0;
   for (int fd = 0; fd <= 2; ++fd) {
@@ -139,8 +147,8 @@ void EndProgram(int status) {
     state.ending = 1;
     RunHooks(false);
   }
-  ConsoleFlush();
-  if (status == 0 && ConsoleOutputLost()) status = kStatusOutputLost;
+  Call(state.output.flush);
+  if (status == 0 && OutputLost()) status = kStatusOutputLost;
   if (state.endTrap) {
     state.ending = 0;
     state.endTrap(status);
@@ -158,7 +166,7 @@ void SetRunTimeErrorTrap(RunTimeErrorTrap trap) {
 
 void RunTimeError(const char* what) {
   if (state.trap) state.trap(what);  // a test trap does not come back
-  ConsoleFlush();
+  Call(state.output.flush);
   WriteRaw(2, state.programName);
   WriteRaw(2, ": run-time error: ");
   WriteRaw(2, what);

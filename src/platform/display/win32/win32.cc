@@ -10,7 +10,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/input/virtualkeys.h"
-#include "platform/runtime/settings.h"
+#include "platform/console/settings.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
