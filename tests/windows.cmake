@@ -34,13 +34,16 @@ set(windows_tests
 #   the usage line's CR LF comes back as LF;
 # - file names reach a Windows program in its ANSI code page, not as UTF-8;
 # - a printer command (|COMMAND) is Linux's; Windows warns of it;
-# - fopen of a directory fails with EACCES there, not EISDIR;
+# - fopen of a directory fails with EACCES there, not EISDIR; a file name
+#   holds no control characters; there is no file size limit (ulimit -f);
+#   workbooks need libraries Debian has not for mingw;
 # - zentaprep reads a step as zentavio would by strtod under a rounding
 #   mode of the floating-point environment, which the C runtime's strtod
 #   of Windows does not follow (a fault of zentaprep's, told in the notes).
 set(linux_only_hardcpts HardcopyTest.WrongModeForEscPGivesTheUsageLineAndPrintsNothing)
 set(linux_only_zentavio ProgramTest.FileNamesInTheLocalesCharacterSet:EndToEndTest.PrinterCommand)
-set(linux_only_zentaprep Inputs/BadInputTest.OneLineStatusOneNoFile/Directory:LabelTest.TextsAreTheProgramsOwn)
+set(linux_only_zentaprep
+    Inputs/BadInputTest.OneLineStatusOneNoFile/Directory:Inputs/BadInputTest.OneLineStatusOneNoFile/ControlsInTheName:OutputTest.TheFileSizeLimitLeavesNoPartOfAFile:ExampleTest.WeightsWorkbook:LabelTest.TextsAreTheProgramsOwn)
 
 # The wine prefix is made once, before the programs run side by side.
 add_test(NAME windows.wineprefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit)

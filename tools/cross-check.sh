@@ -44,7 +44,8 @@ cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$native" -j "$jobs" --target zentavio zentagen >/dev/null
 build "$top/build-aarch64" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake"
 build "$top/build-wasm" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/emscripten.cmake"
-build "$top/build-windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/x86_64-w64-mingw32.cmake"
+# The test command's Windows build too: its tests stay configured.
+build "$top/build-windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/x86_64-w64-mingw32.cmake" -DZENTAVIO_TESTS=ON
 
 # One wine prefix for every run (a new one takes seconds to make), and one
 # wine server kept running through them all.

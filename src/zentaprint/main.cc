@@ -18,11 +18,17 @@ void OnSignal(int signal) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef SIGHUP
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, OnSignal);
+#else
+  for (int s : {SIGINT, SIGTERM, SIGBREAK}) signal(s, OnSignal);  // Windows: Ctrl-C, Ctrl-Break
+#endif
+#ifdef SIGXFSZ
   // Past the file size limit a write fails (EFBIG) and says so, rather than
   // ending the program halfway.
   signal(SIGXFSZ, SIG_IGN);
   // A reader that goes away is a write error like any other.
   signal(SIGPIPE, SIG_IGN);
+#endif
   return zentaprint::Run(std::vector<std::string>(argv + 1, argv + argc), stdin, stdout, stderr);
 }

@@ -5,6 +5,9 @@
 //   |COMMAND        piped to COMMAND run by /bin/sh -c (e.g. "|lp -o raw")
 //   FILE.pdf        the pages the run's jobs fill, laid out at the run's end;
 //                   the file is replaced whole, or left as it was
+//   printer:NAME    on Windows, each job a raw job for the spooler's printer
+//                   NAME; devices there are LPT1, \\.\COM1, ...; a command
+//                   gets a warning there, and the bytes are dropped
 //
 // The target is opened at the first byte; a FIFO or device without blocking,
 // so a FIFO that nobody reads fails at once. One that cannot be opened or
