@@ -100,6 +100,34 @@ TEST(ConsoleTest, ScreenSinkGetsEveryByteUnchanged) {
   EXPECT_EQ(shown, "完?\x1bxnot on the screen");
 }
 
+// The alternate screen drawn again: what went there, the terminal's own
+// bytes only where asked; while an image shows the text, none of it leaves.
+TEST(ConsoleTest, ScreenTextIsKeptAndSentAgain) {
+  std::string shown;
+  {
+    testsupport::ConsoleCapture capture(kUtf8Terminal);
+    platform::ConsoleWrite("before ");
+    platform::KeepScreenText(true);
+    platform::ConsoleWrite("\x8a");
+    for (char c : std::string("\x1b[5;1f")) platform::ConsoleControl(c);
+    platform::ConsoleTerminalBytes("<image>");
+    platform::ConsoleTerminalBytes("<hint>", true);
+    platform::ConsoleWrite("\x8a\xae|");
+    platform::ResendScreenText();
+    platform::HoldScreenText(true);
+    platform::ConsoleWrite("held|");
+    platform::ResendScreenText();  // the image shows it: nothing
+    platform::HoldScreenText(false);
+    platform::ResendScreenText();
+    platform::KeepScreenText(false);
+    platform::ResendScreenText();
+    platform::ConsoleWrite("after");
+    shown = capture.Text();
+  }
+  const std::string kept = "?\x1b[5;1f<hint>完|";
+  EXPECT_EQ(shown, "before ?\x1b[5;1f<image><hint>完|" + kept + kept + "held|after");
+}
+
 TEST(ConsoleTest, LongTextLeavesWhole) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "\x8a\xae";
