@@ -37,14 +37,26 @@
   // Each program is compiled once, from the moment the page loads, while its
   // bytes arrive (streaming); the browser keeps the compiled code of a
   // fetched module in its cache where it may. In the one-file page the
-  // programs' files are inside it, gzip-compressed, as base64.
+  // programs' files are inside it, gzip-compressed.
+  // Each of their bytes is one character of the windows-1252 file, but for
+  // those written as '=' and the byte plus 64 (onefile.js).
+  let fromCharacter = null;
   function unpacked(name) {
     const inside = document.getElementById(name + '.gz');
     if (!inside) return null;
-    const text = atob(inside.textContent.trim());
+    if (!fromCharacter) {
+      fromCharacter = new Map();
+      const all = new Uint8Array(256).map((_, i) => i);
+      Array.from(new TextDecoder('windows-1252').decode(all)).forEach((c, i) => fromCharacter.set(c.charCodeAt(0), i));
+    }
+    const text = inside.textContent;
     const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    return new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    let n = 0;
+    for (let i = 0; i < text.length; ++i) {
+      const b = fromCharacter.get(text.charCodeAt(i));
+      bytes[n++] = b === 0x3d ? fromCharacter.get(text.charCodeAt(++i)) - 64 : b;
+    }
+    return new Blob([bytes.subarray(0, n)]).stream().pipeThrough(new DecompressionStream('gzip'));
   }
   function wasmResponse(name) {
     const stream = unpacked(name + '.wasm');
@@ -85,6 +97,22 @@
   for (const name of ['zentavio', 'zentaprep', 'zentagen', 'zentaprint']) {
     compile(name);
     factory(name);
+  }
+
+  // A first run's code is the browser's quick first compilation; a run of
+  // 1001 values, made while the page waits for its first file, has the
+  // browser optimise what every run needs, so that file draws as fast as
+  // any later one.
+  function warmUp() {
+    let text = "' warm\r\n' x\r\n80,120,10,1, 200,50\r\n80,120,10, 0.5\r\n";
+    for (let i = 0, x = 7; i < 1001; ++i) {
+      x = (x * 69069 + 1) % 65536;
+      text += (90 + x / 3277).toFixed(1) + (i % 10 === 9 ? '\r\n' : ' ');
+    }
+    return new Promise((resolve) => {
+      const r = start({ name: 'warm.dat', bytes: new TextEncoder().encode(text), modified: 0 }, 0, true);
+      r.onEnd = resolve;
+    });
   }
 
   function instantiator(name) {
@@ -309,13 +337,18 @@
     if (limits) m.ENV.ZENTAVIO_LIMITS = limits;
   }
 
-  function start(data, chosen) {
-    if (run && !run.ended) run.stale = true;
+  // `hidden`: a run the page makes for itself, shown nowhere, let go to its
+  // end at once.
+  function start(data, chosen, hidden) {
     const r = newRun(data, chosen);
-    run = r;
-    lastData = data;
-    messages.textContent = data.notes || '';
-    setState(r, 'running');
+    r.stale = Boolean(hidden);
+    if (!hidden) {
+      if (run && !run.ended) run.stale = true;
+      run = r;
+      lastData = data;
+      messages.textContent = data.notes || '';
+      setState(r, 'running');
+    }
     const options = {
       noInitialRun: true,
       instantiateWasm: instantiator('zentavio'),
@@ -331,7 +364,10 @@
         m.FS.writeFile(data.name, data.bytes);
         m.FS.utime(data.name, data.modified, data.modified);
       }],
-      onExit: (code) => ended(r, code),
+      onExit: (code) => {
+        ended(r, code);
+        if (r.onEnd) r.onEnd();
+      },
       onAbort: (what) => { fail('abort: ' + what); ended(r, -1); },
       print: () => {},
       printErr: () => {},
@@ -350,40 +386,48 @@
         if (!(e && e.name === 'ExitStatus')) fail(String(e));
       }
     }, (e) => fail(String(e)));
+    return r;
   }
 
   // --- tables: zentaprep ----------------------------------------------------
 
-  // Runs `zentaprep ARGS NAME` on the bytes; its data file, its messages
-  // and its status.
-  function zentaprep(name, bytes, args) {
+  // A command-line program of the page (zentaprep, zentagen, zentaprint)
+  // run once: `input` ([name, bytes]) put in its files first; what it wrote
+  // to its standard streams, its status, and its module for the files it made.
+  function runTool(name, args, input) {
     return new Promise((resolve, reject) => {
-      const err = [];
+      const out = [], err = [];
+      const collect = (into) => (b) => { if (b !== null && b !== undefined) into.push(b & 255); };
       let m = null;
       const options = {
         noInitialRun: true,
-        instantiateWasm: instantiator('zentaprep'),
+        instantiateWasm: instantiator(name),
         stdin: () => null,
-        stdout: () => {},
-        stderr: (b) => { if (b !== null && b !== undefined) err.push(b & 255); },
+        stdout: collect(out),
+        stderr: collect(err),
         print: () => {},
         printErr: () => {},
-        preRun: [(module) => module.FS.writeFile(name, bytes)],
-        onExit: (code) => {
-          let data = null;
-          if (code === 0 && m) data = readOut(m, 'zentaprep.out');
-          resolve({ status: code, data: data, messages: new TextDecoder().decode(new Uint8Array(err)) });
-        },
+        preRun: [(module) => { if (input) module.FS.writeFile(input[0], input[1]); }],
+        onExit: (code) => resolve({ status: code, module: m, stdout: new Uint8Array(out), stderr: new Uint8Array(err) }),
       };
-      factory('zentaprep').then((create) => create(options)).then((module) => {
+      factory(name).then((create) => create(options)).then((module) => {
         m = module;
         try {
-          module.callMain(args.concat(['--output', 'zentaprep.out', name]));
+          module.callMain(args);
         } catch (e) {
           if (!(e && e.name === 'ExitStatus')) reject(e);
         }
       }, reject);
     });
+  }
+
+  // `zentaprep ARGS NAME` on the bytes: its data file, its messages, its status.
+  function zentaprep(name, bytes, args) {
+    return runTool('zentaprep', args.concat(['--output', 'zentaprep.out', name]), [name, bytes]).then((r) => ({
+      status: r.status,
+      data: r.status === 0 ? readOut(r.module, 'zentaprep.out') : null,
+      messages: new TextDecoder().decode(r.stderr),
+    }));
   }
 
   const kDataFile = /\.dat$/i;
@@ -692,36 +736,15 @@
   // `zentaprint -o OUTPUT zentavio.prn`: the files it writes (a PNG a page:
   // OUT.png, OUT-2.png, ...).
   function zentaprint(bytes, output) {
-    return new Promise((resolve, reject) => {
-      let m = null;
-      const options = {
-        noInitialRun: true,
-        instantiateWasm: instantiator('zentaprint'),
-        stdin: () => null,
-        stdout: () => {},
-        stderr: () => {},
-        print: () => {},
-        printErr: () => {},
-        preRun: [(module) => module.FS.writeFile(kPrinterFile, bytes)],
-        onExit: (code) => {
-          const files = [];
-          const stem = output.replace(/\.[a-z]+$/, ''), type = output.slice(stem.length);
-          for (let n = 1; code === 0 && m; ++n) {
-            const name = n === 1 ? output : stem + '-' + n + type;
-            if (!fileSize(m, name)) break;
-            files.push(readOut(m, name));
-          }
-          resolve(files);
-        },
-      };
-      factory('zentaprint').then((create) => create(options)).then((module) => {
-        m = module;
-        try {
-          module.callMain(['-o', output, kPrinterFile]);
-        } catch (e) {
-          if (!(e && e.name === 'ExitStatus')) reject(e);
-        }
-      }, reject);
+    return runTool('zentaprint', ['-o', output, kPrinterFile], [kPrinterFile, bytes]).then((r) => {
+      const files = [];
+      const stem = output.replace(/\.[a-z]+$/, ''), type = output.slice(stem.length);
+      for (let n = 1; r.status === 0; ++n) {
+        const name = n === 1 ? output : stem + '-' + n + type;
+        if (!fileSize(r.module, name)) break;
+        files.push(readOut(r.module, name));
+      }
+      return files;
     });
   }
 
@@ -838,28 +861,7 @@
   const kMaxCount = 32767;
   const kMostValues = 1001;
 
-  function zentagen(text) {
-    return new Promise((resolve, reject) => {
-      const out = [];
-      const options = {
-        noInitialRun: true,
-        instantiateWasm: instantiator('zentagen'),
-        stdin: () => null,
-        stdout: (b) => { if (b !== null && b !== undefined) out.push(b & 255); },
-        stderr: () => {},
-        print: () => {},
-        printErr: () => {},
-        onExit: (code) => resolve({ status: code, bytes: new Uint8Array(out) }),
-      };
-      factory('zentagen').then((create) => create(options)).then((m) => {
-        try {
-          m.callMain([text]);
-        } catch (e) {
-          if (!(e && e.name === 'ExitStatus')) reject(e);
-        }
-      }, reject);
-    });
-  }
+  const zentagen = (text) => runTool('zentagen', [text]).then((r) => ({ status: r.status, bytes: r.stdout }));
 
   // The first `n` values one a line (a column for zentaprep), and the bytes
   // after them.
@@ -916,6 +918,8 @@
       return Png(m.HEAPU8.slice(p, p + kWidth * kHeight), palette);
     },
     compiled: () => Promise.all(Object.keys(compiled).map((k) => compiled[k])),
+    ready: null,  // compiled and warmed up
   };
+  window.zentavioPage.ready = compile('zentavio').then(warmUp);
   say(kStates.idle[0], kStates.idle[1]);
 })();

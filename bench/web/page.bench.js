@@ -46,19 +46,24 @@ async function drawMs(page, file) {
   return ms;
 }
 
-// First: a new profile, the page loaded, then the file; later: the same
-// file again on that page.
+// First: a new profile, the page loaded and ready (its WebAssembly compiled
+// and warmed up; the time from opening it is `ready`), then the file;
+// later: the same file again on that page.
 async function pageMs(browser, url, file) {
-  const first = [], later = [];
+  const ready = [], first = [], later = [];
   for (let i = 0; i < runs; ++i) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(url);
+    ready.push(await page.evaluate(async () => {
+      await window.zentavioPage.ready;
+      return performance.now();
+    }));
     first.push(await drawMs(page, file));
     later.push(await drawMs(page, file));
     await context.close();
   }
-  return [median(first), median(later)];
+  return [median(first), median(later), median(ready)];
 }
 
 function sizes(names, dir) {
@@ -92,12 +97,13 @@ function sizes(names, dir) {
   try {
     console.log(`time from choosing the file to the finished drawing, median of ${runs} (goal: first file 100 ms)`);
     for (const file of files) {
-      const [first, later] = await pageMs(browser, url, file);
-      const [oneFirst, oneLater] = await pageMs(browser, 'file://' + oneFile, file);
+      const [first, later, ready] = await pageMs(browser, url, file);
+      const [oneFirst, oneLater, oneReady] = await pageMs(browser, 'file://' + oneFile, file);
       const n = nativeMs(file);
       slowest = Math.max(slowest, first, oneFirst);
-      console.log(`  ${path.basename(file)}: served page first ${first.toFixed(0)} ms, later ${later.toFixed(0)} ms; ` +
-                  `zentavio.html first ${oneFirst.toFixed(0)} ms, later ${oneLater.toFixed(0)} ms; native run ${n.toFixed(0)} ms`);
+      console.log(`  ${path.basename(file)}: served page first ${first.toFixed(0)} ms, later ${later.toFixed(0)} ms ` +
+                  `(ready ${ready.toFixed(0)} ms after opening); zentavio.html first ${oneFirst.toFixed(0)} ms, ` +
+                  `later ${oneLater.toFixed(0)} ms (ready ${oneReady.toFixed(0)} ms); native run ${n.toFixed(0)} ms`);
     }
   } finally {
     await browser.close();
