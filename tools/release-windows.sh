@@ -2,7 +2,8 @@
 # release-windows.sh [--twice] (or release.sh --windows): the zip for Windows,
 # out/zentavio-VERSION-windows-x86_64.zip. It holds one folder,
 # zentavio-VERSION, with the programs (static, stripped: no DLL beside them),
-# README.txt for Windows users, the licence, FONTS.md and the examples. The
+# README.txt for Windows users, the licence, FONTS.md, the examples and the
+# page as one file (zentavio.html). The
 # zip is reproducible: entries sorted, every time the last commit's (or
 # SOURCE_DATE_EPOCH), the programs linked without a time stamp. Then proves
 # it: the zip's zentavio.exe, run under wine with "printf H" on every example,
@@ -59,6 +60,9 @@ windows_zip() {
   done
   [ "$count" -ge 3 ] || fail "only $count programs built in $dir"
   # Text files with the line ends Notepad has always shown.
+  # The page as one file, for a browser instead of the programs.
+  bash "$top/tools/build-web.sh" "$dir-web" >"$dir-web.log" 2>&1 || { tail -n 30 "$dir-web.log" >&2; fail "the page"; }
+  cp "$dir-web/zentavio.html" "$stage/$name/"
   sed 's/$/\r/' "$top/doc/windows/README.txt" >"$stage/$name/README.txt"
   sed 's/$/\r/' "$top/LICENSE" >"$stage/$name/LICENSE.txt"
   sed 's/$/\r/' "$top/FONTS.md" >"$stage/$name/FONTS.md"
