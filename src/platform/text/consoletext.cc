@@ -42,11 +42,15 @@ void PutHalfWidthKana(unsigned char c, std::string& out) {
 void PutSingle(const TextMode& mode, unsigned char c, std::string& out) {
   if (c < 0x20 || c == 0x7F) {
     out.push_back(mode.terminal && c != '\r' && c != '\n' ? '?' : static_cast<char>(c));
-  } else if (c < 0x80 || !mode.utf8) {
+  } else if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c >= 0xA1 && c <= 0xDF) {
-    PutHalfWidthKana(c, out);
+    if (mode.utf8)
+      PutHalfWidthKana(c, out);
+    else
+      out.push_back(static_cast<char>(c));
   } else {
+    // On a terminal, a byte of no character can be a C1 control (9Bh is CSI).
     out.push_back('?');  // 80h, A0h, FDh-FFh: nothing in code page 932
   }
 }
@@ -99,10 +103,6 @@ namespace {
 [[gnu::noinline]] void EncodeForTerminal(TextEncoder& encoder, std::string_view sjis,
                                          std::string& out) {
   const TextMode& mode = encoder.mode;
-  if (!mode.utf8) {
-    for (char c : sjis) PutSingle(mode, static_cast<unsigned char>(c), out);
-    return;
-  }
   for (char ch : sjis) {
     unsigned char c = static_cast<unsigned char>(ch);
     if (encoder.lead != 0) {
@@ -110,7 +110,10 @@ namespace {
       encoder.lead = 0;
       if (IsSjisTrail(c)) {
         const char pair[2] = {static_cast<char>(lead), ch};
-        if (!HostSjisToUtf8(std::string_view(pair, 2), out)) out.push_back('?');
+        if (!mode.utf8)
+          out.append(pair, 2);
+        else if (!HostSjisToUtf8(std::string_view(pair, 2), out))
+          out.push_back('?');
         continue;
       }
       out.push_back('?');  // a lead byte that lost its trail byte

@@ -56,6 +56,19 @@ TEST(ConsoleTest, TextEncoding) {
       {"bytes of no character", kUtf8Terminal, {"\x80\xa0\xfd\xfe\xff"}, "?????"},
       {"double-byte code of no character", kUtf8Terminal, {"\x85\x40z"}, "?z"},
       {"ASCII as it is", kUtf8Terminal, {"\\~ 0-9 [%]"}, "\\~ 0-9 [%]"},
+      // A terminal of another locale gets the Shift-JIS bytes, but never one
+      // that an 8-bit terminal would take for a C1 control (9Bh is CSI).
+      {"sjis terminal: a lone lead byte",
+       kSjisTerminal,
+       {"\x9b"
+        "2J"},
+       "?2J"},
+      {"sjis terminal: bytes of no character", kSjisTerminal, {"\x80\xa0\xfd\xfe\xff"}, "?????"},
+      {"sjis terminal: pairs split across writes",
+       kSjisTerminal,
+       {"\x8a", "\xae\x91", "S"},
+       "\x8a\xae\x91S"},
+      {"sjis terminal: a lead byte at the end", kSjisTerminal, {"ab\x8a"}, "ab?"},
   };
   for (const EncodeCase& c : cases) {
     SCOPED_TRACE(c.name);
