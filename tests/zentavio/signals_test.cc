@@ -266,8 +266,13 @@ TEST(TerminalEndsTest, AReaderThatGoesAwayLeavesTheTerminalAsItWas) {
   // The run goes on without its output, and ends at a key as ever.
   ASSERT_TRUE(run.WaitFor("zentavio: cannot write the standard output: Broken pipe"))
       << run.Output();
+  // With the output gone, nothing shows when the key loop is reached: a
+  // key typed while the listing still runs is discarded, so it is typed
+  // again until the run takes one.
   ASSERT_TRUE(run.WaitingForKey()) << run.Output();
-  run.Type("x");
+  int tries = 0;
+  do run.Type("x");
+  while (++tries < 30 && run.WaitingForKey(2));
   EXPECT_EQ(run.Wait(), 0) << run.Output();
   EXPECT_NE(run.Output().find("status=3"), std::string::npos) << run.Output();
   EXPECT_EQ(run.Settings(), run.SettingsBefore()) << "terminal settings not restored";
