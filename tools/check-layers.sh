@@ -31,7 +31,7 @@ programs=(
 # in ROOM (the display backends sit above the rooms they show). Files of
 # platform/ itself are on the first line.
 platform_layers=(
-  "files runtime sdl pdf"
+  "files runtime sdl pdf picture"
   "text"
   "console"
   "devices"

@@ -16,8 +16,9 @@ class DisplayInterface {
   // Graphics mode opened, the screen cleared. False when this display cannot
   // show the screen here (no display server, say): the next one is tried.
   virtual bool Open() = 0;
-  // Shows what changed (TakeScreenChanges) if `when` makes it due.
-  virtual void Show(Refresh when) = 0;
+  // Shows what changed (TakeScreenChanges) in `view`, the picture the display
+  // was opened on, if `when` makes it due.
+  virtual void Show(const ScreenView& view, Refresh when) = 0;
   // False for a display that never shows anything on Refresh::kWhileDrawing:
   // drawing then skips those refreshes (a listing has one per cell).
   virtual bool ShowsWhileDrawing() const { return true; }

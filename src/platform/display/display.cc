@@ -72,7 +72,7 @@ void ResetDisplay() {
   display = DisplayState{};
 }
 
-void OpenDisplay() {
+void OpenDisplay(const ScreenView& picture) {
   if (display.open) return;
   const DisplayBackend* named = Named();
   for (const DisplayBackend& b : backends) {
@@ -80,6 +80,7 @@ void OpenDisplay() {
     DisplayInterface& d = b.display();
     if (d.Open()) {
       display.open = &d;
+      display.picture = picture;
       display.showsWhileDrawing = d.ShowsWhileDrawing();
       return;
     }
@@ -90,14 +91,15 @@ void OpenDisplay() {
 void CloseDisplay() {
   DisplayInterface* d = display.open;
   if (!d) return;
-  d->Show(Refresh::kLast);
+  d->Show(display.picture, Refresh::kLast);
   display.open = nullptr;
+  display.picture = {};
   display.showsWhileDrawing = false;
   d->Close();
 }
 
 void RefreshDisplay(Refresh when) {
-  if (display.open) display.open->Show(when);
+  if (display.open) display.open->Show(display.picture, when);
 }
 
 bool DisplayHasKeys() {

@@ -6,6 +6,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/picture/screenview.h"
+
 namespace platform {
 
 class DisplayInterface;
@@ -22,6 +24,7 @@ constexpr int kPlotsPerRefresh = 4096;
 
 struct DisplayState {
   DisplayInterface* open = nullptr;  // the backend showing graphics mode, or none
+  ScreenView picture;                // what it shows
   bool showsWhileDrawing = false;    // the open backend takes Refresh::kWhileDrawing
   bool changed = false;              // pixels written since the display took them
   int plotsSinceRefresh = 0;         // lets the display catch up while drawing
@@ -34,9 +37,10 @@ void ResetDisplay();
 
 // The screen's side.
 
-// Graphics mode opened: ZENTAVIO_DISPLAY names the backend (none, window,
-// ...); unset, empty or auto, the first that can show the screen here.
-void OpenDisplay();
+// Graphics mode opened on `picture`, which the display shows until it
+// closes: ZENTAVIO_DISPLAY names the backend (none, window, ...); unset,
+// empty or auto, the first that can show the screen here.
+void OpenDisplay(const ScreenView& picture);
 // Graphics mode ended: the last refresh, then the display goes.
 void CloseDisplay();
 void RefreshDisplay(Refresh when);

@@ -17,7 +17,7 @@
 
 namespace platform {
 
-const std::array<std::array<std::uint8_t, 3>, 16> kPalette = {{
+const Palette kPalette = {{
     {0, 0, 0},
     {0, 0, 170},
     {0, 170, 0},
@@ -194,6 +194,10 @@ void ResetScreen() {
   screen = ScreenState{};
 }
 
+ScreenView ViewScreen() {
+  return {screen.pixels.data(), kScreenWidth, kScreenHeight, kScreenWidth, &kPalette};
+}
+
 bool SetVideoMode(int mode) {
   if (mode == kGraphicsMode) {
     screen.pixels.fill(0);
@@ -210,7 +214,7 @@ bool SetVideoMode(int mode) {
     EnterAlternateScreen();
     HomeScreenConsole();
     SetConsoleScreenTextSink(ScreenConsoleText);
-    OpenDisplay();
+    OpenDisplay(ViewScreen());
     RefreshDisplay(Refresh::kNow);
     return true;
   }

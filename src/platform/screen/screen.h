@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/picture/screenview.h"
+
 namespace platform {
 
 constexpr int kScreenWidth = 640;
@@ -14,7 +16,7 @@ constexpr int kGraphicsMode = 0x12;
 constexpr int kTextMode = 0x03;
 
 // The standard 16-colour palette, red, green, blue (brown is 170, 85, 0).
-extern const std::array<std::array<std::uint8_t, 3>, 16> kPalette;
+extern const Palette kPalette;
 
 // The steps of a small ellipse drawn lately, kept for the next of the same
 // radii: each step's offsets from the centre, in drawing order, and their
@@ -43,6 +45,10 @@ struct ScreenState {
 };
 extern ScreenState screen;
 void ResetScreen();
+
+// The screen as a picture, for whoever shows or saves it: valid as long as
+// the process, its pixels those of the moment they are read.
+ScreenView ViewScreen();
 
 // Mode 12h clears the screen to colour 0 and homes the console cursor; the
 // start mode (text) leaves graphics. False for a mode that cannot be shown.

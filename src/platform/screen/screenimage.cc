@@ -7,8 +7,8 @@
 #include "platform/console/console.h"
 #include "platform/files/replacefile.h"
 #include "platform/pdf/pdf.h"
+#include "platform/picture/png.h"
 #include "platform/runtime/runtime.h"
-#include "platform/screen/pngfile.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
@@ -31,12 +31,12 @@ bool WriteScreenImage(const std::string& path, std::string& error) {
   if (IsPdf(path)) {
     PdfInfo about{screen.dataName, screen.dataTime >= 0 ? PdfDate(screen.dataTime) : "",
                   ProgramName()};
-    image = PicturePdf(screen.pixels.data(), kScreenWidth, kScreenHeight, kScreenWidth, kPalette,
-                       about);
+    const ScreenView view = ViewScreen();
+    image = PicturePdf(view.pixels, view.width, view.height, view.stride, *view.palette, about);
     return ReplaceFile(path, image, error);
   }
   char message[200] = "";
-  if (!EncodePng(&image, message, sizeof message)) {
+  if (!EncodePng(ViewScreen(), &image, message, sizeof message)) {
     error = message;
     return false;
   }

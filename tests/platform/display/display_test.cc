@@ -32,12 +32,14 @@ class Recorder final : public platform::DisplayInterface {
   bool whileDrawing = true;               // takes Refresh::kWhileDrawing
   std::vector<unsigned char> keysAtWait;  // one typed at each wait
   std::vector<unsigned char> keysAtPump;  // all typed by the first pump
+  platform::ScreenView shown;             // the picture of the last show
 
   bool Open() override {
     Note("open");
     return opens;
   }
-  void Show(platform::Refresh when) override {
+  void Show(const platform::ScreenView& view, platform::Refresh when) override {
+    shown = view;
     const char* what = when == platform::Refresh::kNow    ? "now"
                        : when == platform::Refresh::kLast ? "last"
                                                           : "drawing";
@@ -242,6 +244,34 @@ TEST_F(DisplayTest, ADisplayWithoutKeysLeavesTheKeysToTheInput) {
   EXPECT_EQ(platform::ReadKey(1), 's');
   EXPECT_EQ(platform::ReadKey(1), 1);
   EXPECT_EQ(journal.find("wait"), std::string::npos) << journal;
+}
+
+// A display shows the picture it was opened on, whatever the screen holds.
+TEST_F(DisplayTest, ShowsThePictureItWasOpenedOn) {
+  const std::uint8_t pixels[] = {1, 2, 3, 99, 4, 5, 6, 99};  // 3 x 2, a gap after each row
+  const platform::Palette palette{};
+  const platform::ScreenView picture = {pixels, 3, 2, 4, &palette};
+  platform::OpenDisplay(picture);
+  platform::RefreshDisplay(platform::Refresh::kNow);
+  ASSERT_EQ(first.shown.pixels, pixels);
+  EXPECT_EQ(first.shown.Row(1)[2], 6);
+  EXPECT_EQ(first.shown.palette, &palette);
+  platform::CloseDisplay();
+  EXPECT_EQ(journal, "first:open first:show-now first:show-last first:close ");
+}
+
+// Graphics mode opens the display on the screen itself: what is drawn is
+// what the display reads.
+TEST_F(DisplayTest, GraphicsModeShowsTheScreen) {
+  platform::SetVideoMode(platform::kGraphicsMode);
+  platform::PlotPixel(5, 7, 12);
+  platform::RefreshDisplay(platform::Refresh::kNow);
+  const platform::ScreenView& view = first.shown;
+  ASSERT_FALSE(view.Empty());
+  EXPECT_EQ(view.width, platform::kScreenWidth);
+  EXPECT_EQ(view.height, platform::kScreenHeight);
+  EXPECT_EQ(view.Row(7)[5], 12);
+  EXPECT_EQ(view.palette, &platform::kPalette);
 }
 
 using DisplayDeathTest = DisplayTest;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -31,8 +32,11 @@ std::vector<Look> looks;  // what the display was shown while drawing
 class Snapshots final : public platform::DisplayInterface {
  public:
   bool Open() override { return true; }
-  void Show(platform::Refresh) override {
-    looks.push_back({platform::TakeScreenChanges(), platform::screen.pixels});
+  void Show(const platform::ScreenView& view, platform::Refresh) override {
+    Frame frame;
+    for (int y = 0; y < view.height; ++y)
+      std::copy_n(view.Row(y), view.width, frame.begin() + y * view.width);
+    looks.push_back({platform::TakeScreenChanges(), frame});
   }
   void Close() override {}
 };

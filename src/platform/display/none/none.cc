@@ -7,7 +7,7 @@ namespace {
 class Headless final : public DisplayInterface {
  public:
   bool Open() override { return true; }
-  void Show(Refresh) override {}
+  void Show(const ScreenView&, Refresh) override {}
   bool ShowsWhileDrawing() const override { return false; }
   void Close() override {}
 };

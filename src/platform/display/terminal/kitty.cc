@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/display/terminal/rowdeflate.h"
-#include "platform/screen/screen.h"
 
 namespace platform {
 namespace {
@@ -131,14 +130,14 @@ void PackRow(const std::uint8_t* from, int width, int scale, std::uint8_t* to) {
 // The IDAT's data, every row unfiltered: at the screen's size compressed
 // by zlib as the screen image is; enlarged, each row of the picture is
 // repeated, which a search of zlib's pays for again and again.
-bool Idat(std::span<const std::uint8_t> pixels, int width, int height, int scale,
-          std::string& out) {
+bool Idat(const ScreenView& view, int scale, std::string& out) {
+  const int width = view.width, height = view.height;
   const size_t rowBytes = (static_cast<size_t>(width) * scale + 1) / 2;
   std::vector<std::uint8_t> row(rowBytes + 1 + kRowSlack, 0);  // the filter byte, the pixels
   if (scale > 1) {
     RowDeflater deflater(rowBytes + 1);
     for (int y = 0; y < height; ++y) {
-      PackRow(pixels.data() + static_cast<size_t>(y) * width, width, scale, row.data() + 1);
+      PackRow(view.Row(y), width, scale, row.data() + 1);
       deflater.AddRow(row.data(), scale);
     }
     out = deflater.Finish();
@@ -149,7 +148,7 @@ bool Idat(std::span<const std::uint8_t> pixels, int width, int height, int scale
   out.clear();
   bool ok = true;
   for (int y = 0; y < height && ok; ++y) {
-    PackRow(pixels.data() + static_cast<size_t>(y) * width, width, 1, row.data() + 1);
+    PackRow(view.Row(y), width, 1, row.data() + 1);
     ok = Compress(z, row.data(), rowBytes + 1, out, Z_NO_FLUSH);
   }
   ok = ok && Compress(z, nullptr, 0, out, Z_FINISH);
@@ -160,13 +159,11 @@ bool Idat(std::span<const std::uint8_t> pixels, int width, int height, int scale
 
 }  // namespace
 
-std::string ScaledPalettePng(std::span<const std::uint8_t> pixels, int width, int height,
-                             int scale) {
-  if (width <= 0 || height <= 0 || scale <= 0 ||
-      pixels.size() < static_cast<size_t>(width) * height)
-    return {};
+std::string ScaledPalettePng(const ScreenView& view, int scale) {
+  if (view.Empty() || scale <= 0) return {};
+  const int width = view.width, height = view.height;
   std::string idat;
-  if (!Idat(pixels, width, height, scale, idat)) return {};
+  if (!Idat(view, scale, idat)) return {};
   std::string out = "\x89PNG\r\n\x1a\n";
   std::string header;
   PutBigEndian(header, static_cast<std::uint32_t>(width * scale));
@@ -176,18 +173,15 @@ std::string ScaledPalettePng(std::span<const std::uint8_t> pixels, int width, in
   PutChunk(out, "IHDR", header);
   std::string palette;
   for (int i = 0; i < 16; ++i)
-    for (int c = 0; c < 3; ++c) palette.push_back(static_cast<char>(kPalette[i][c]));
+    for (int c = 0; c < 3; ++c) palette.push_back(static_cast<char>((*view.palette)[i][c]));
   PutChunk(out, "PLTE", palette);
   PutChunk(out, "IDAT", idat);
   PutChunk(out, "IEND", "");
   return out;
 }
 
-std::string KittyImage(std::span<const std::uint8_t> pixels, int width, int height, int scale) {
-  if (scale <= 0 || width <= 0 || height <= 0 ||
-      pixels.size() < static_cast<size_t>(width) * height)
-    return {};
-  std::string png = ScaledPalettePng(pixels, width, height, scale);
+std::string KittyImage(const ScreenView& view, int scale) {
+  std::string png = ScaledPalettePng(view, scale);
   if (png.empty()) return {};
   std::string data = Base64(png);
   std::string out;

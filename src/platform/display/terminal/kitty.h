@@ -5,17 +5,17 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
+
+#include "platform/picture/screenview.h"
 
 namespace platform {
 
-// `pixels` holds width x height palette indices; empty when it cannot be made.
-std::string KittyImage(std::span<const std::uint8_t> pixels, int width, int height, int scale);
+// Empty when it cannot be made.
+std::string KittyImage(const ScreenView& view, int scale);
 
-// An indexed PNG, 4 bits a pixel, of the 16 palette colours, the picture
+// An indexed PNG, 4 bits a pixel, of the view's palette, the picture
 // enlarged `scale` times: the bytes, or empty.
-std::string ScaledPalettePng(std::span<const std::uint8_t> pixels, int width, int height,
-                             int scale);
+std::string ScaledPalettePng(const ScreenView& view, int scale);
 
 }  // namespace platform

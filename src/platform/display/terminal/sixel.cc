@@ -24,14 +24,14 @@ void AppendNumber(std::string& out, int n) {
 }
 
 // The colour registers: the palette in percent of full intensity.
-void AppendPalette(std::string& out) {
+void AppendPalette(std::string& out, const Palette& palette) {
   for (int i = 0; i < kColours; ++i) {
     out.push_back('#');
     AppendNumber(out, i);
     out += ";2";
     for (int c = 0; c < 3; ++c) {
       out.push_back(';');
-      AppendNumber(out, (kPalette[i][c] * 100 + 127) / 255);
+      AppendNumber(out, (palette[i][c] * 100 + 127) / 255);
     }
   }
 }
@@ -157,16 +157,15 @@ char* PutBand(char* p, const Band& band, int width, int scale) {
 
 }  // namespace
 
-std::string SixelImage(std::span<const std::uint8_t> pixels, int width, int height, int scale) {
-  if (width <= 0 || height <= 0 || scale <= 0 || width > kScreenWidth ||
-      pixels.size() < static_cast<size_t>(width) * height)
-    return {};
+std::string SixelImage(const ScreenView& view, int scale) {
+  if (view.Empty() || scale <= 0 || view.width > kScreenWidth) return {};
+  const int width = view.width, height = view.height;
   const int outWidth = width * scale, outHeight = height * scale;
   std::string out = "\x1bPq\"1;1;";
   AppendNumber(out, outWidth);
   out.push_back(';');
   AppendNumber(out, outHeight);
-  AppendPalette(out);
+  AppendPalette(out, *view.palette);
   Band band{};
   std::unique_ptr<char[]> buffer(new char[kBandBytes]);
   BandRow rows[kBand], last[kBand];
@@ -177,7 +176,7 @@ std::string SixelImage(std::span<const std::uint8_t> pixels, int width, int heig
     // Enlarged, neighbouring rows of the band show the same row.
     count = 0;
     for (int r = 0; r < kBand && top + r < outHeight; ++r) {
-      const std::uint8_t* row = pixels.data() + static_cast<size_t>((top + r) / scale) * width;
+      const std::uint8_t* row = view.Row((top + r) / scale);
       if (count > 0 && rows[count - 1].pixels == row)
         rows[count - 1].bits |= static_cast<std::uint8_t>(1u << r);
       else

@@ -3,15 +3,14 @@
 // colour registers 0 to 15, each pixel a square of `scale` by `scale`.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
+
+#include "platform/picture/screenview.h"
 
 namespace platform {
 
-// `pixels` holds width x height palette indices, row by row, at most the
-// screen's width. The result is one DCS string (ESC P ... ESC \), 7-bit, or
-// empty when it cannot be made.
-std::string SixelImage(std::span<const std::uint8_t> pixels, int width, int height, int scale);
+// At most the screen's width. The result is one DCS string (ESC P ... ESC \),
+// 7-bit, or empty when it cannot be made.
+std::string SixelImage(const ScreenView& view, int scale);
 
 }  // namespace platform

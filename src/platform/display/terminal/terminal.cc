@@ -119,7 +119,7 @@ class TerminalBackend final : public DisplayInterface {
 
   // An image costs the terminal far more than a window's refresh: it is sent
   // when a key is waited for and at the end, not while the drawing goes on.
-  void Show(Refresh when) override {
+  void Show(const ScreenView& view, Refresh when) override {
     if (when == Refresh::kWhileDrawing) return;
     // The cleared screen as graphics mode opens is worth no image: the
     // drawing comes at once, and its image with the wait for a key.
@@ -135,8 +135,8 @@ class TerminalBackend final : public DisplayInterface {
               .scale;
     }
     terminalDisplay.shown = true;
-    std::string bytes = TerminalImage(terminalDisplay.choice.graphics, screen.pixels, kScreenWidth,
-                                      kScreenHeight, terminalDisplay.choice.scale);
+    std::string bytes =
+        TerminalImage(terminalDisplay.choice.graphics, view, terminalDisplay.choice.scale);
     if (bytes.empty() && terminalDisplay.holdsText) {  // no image after all: the text instead
       terminalDisplay.holdsText = false;
       HoldScreenText(false);
@@ -183,11 +183,10 @@ TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const Term
   return choice;
 }
 
-std::string TerminalImage(TerminalGraphics graphics, std::span<const std::uint8_t> pixels,
-                          int width, int height, int scale) {
+std::string TerminalImage(TerminalGraphics graphics, const ScreenView& view, int scale) {
   std::string image;
-  if (graphics == TerminalGraphics::kSixel) image = SixelImage(pixels, width, height, scale);
-  if (graphics == TerminalGraphics::kKitty) image = KittyImage(pixels, width, height, scale);
+  if (graphics == TerminalGraphics::kSixel) image = SixelImage(view, scale);
+  if (graphics == TerminalGraphics::kKitty) image = KittyImage(view, scale);
   if (image.empty()) return {};
   // Saved cursor, home, the image, the cursor back.
   return "\x1b"

@@ -6,11 +6,10 @@
 // window and only where the terminal can show an image.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
 
 #include "platform/display/terminal/query.h"
+#include "platform/picture/screenview.h"
 
 namespace platform {
 
@@ -37,8 +36,7 @@ TerminalChoice ChooseTerminalGraphics(const TerminalAnswers& answers, const Term
 
 // The bytes that show the picture at the terminal's top left, the cursor
 // left where it was.
-std::string TerminalImage(TerminalGraphics graphics, std::span<const std::uint8_t> pixels,
-                          int width, int height, int scale);
+std::string TerminalImage(TerminalGraphics graphics, const ScreenView& view, int scale);
 
 // For tests: the terminal asked again, no image shown, no line given.
 void ResetTerminalDisplay();

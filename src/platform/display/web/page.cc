@@ -64,7 +64,7 @@ class Page final : public DisplayInterface {
  public:
   bool Open() override { return true; }
 
-  void Show(Refresh when) override {
+  void Show(const ScreenView& view, Refresh when) override {
     TakeText();
     if (screen.graphics && !page.graphicsSeen) {
       page.graphicsSeen = true;
@@ -75,7 +75,7 @@ class Page final : public DisplayInterface {
     page.lastShown = now;
     bool changed = TakeScreenChanges();
     if (page.graphicsSeen) {
-      if (changed) page_show(screen.pixels.data(), kScreenHeight);
+      if (changed) page_show(view.pixels, view.height);
     } else if (textScreen.changed) {
       textScreen.changed = false;
       page_show(textScreen.pixels.data(), kTextHeight);
@@ -104,7 +104,7 @@ Page thePage;
 // Hooked before anything else, so it runs last: the console's last bytes
 // (the usage text, say) show too.
 void ShowAtEnd() {
-  thePage.Show(Refresh::kLast);
+  thePage.Show(ViewScreen(), Refresh::kLast);
 }
 
 }  // namespace
@@ -125,15 +125,15 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void zentavio_page_start() {
   platform::ClearTextScreen();
   platform::AddExitHook(platform::ShowAtEnd);
-  platform::OpenDisplay();
+  platform::OpenDisplay(platform::ViewScreen());
   platform::RefreshDisplay(platform::Refresh::kNow);
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zentavio_page_pixels() {
-  return platform::screen.pixels.data();
+  return platform::ViewScreen().pixels;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zentavio_page_rgba() {
-  return platform::kPalette[0].data();
+  return (*platform::ViewScreen().palette)[0].data();
 }
 }

@@ -44,6 +44,7 @@ struct WindowState {
   // does not end the run.
   int ownCalls = 0;
   bool exposed = false;  // the window needs the picture again
+  ScreenView picture;    // the one it was last given to show
   std::chrono::steady_clock::time_point lastRefresh{};
 };
 WindowState win;
@@ -294,16 +295,21 @@ bool Create() {
 }
 
 void Upload() {
+  const ScreenView& view = win.picture;
+  if (view.Empty()) return;
   void* target;
   int pitch;
   if (Sdl()->LockTexture(win.texture, nullptr, &target, &pitch) != 0) return;
   std::uint32_t colours[16];
   for (int i = 0; i < 16; ++i)
-    colours[i] = 0xFF000000u | kPalette[i][0] << 16 | kPalette[i][1] << 8 | kPalette[i][2];
-  for (int y = 0; y < kScreenHeight; ++y) {
+    colours[i] = 0xFF000000u | (*view.palette)[i][0] << 16 | (*view.palette)[i][1] << 8 |
+                 (*view.palette)[i][2];
+  const int width = std::min(view.width, kScreenWidth),
+            height = std::min(view.height, kScreenHeight);
+  for (int y = 0; y < height; ++y) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<char*>(target) + y * pitch);
-    const std::uint8_t* in = &screen.pixels[y * kScreenWidth];
-    for (int x = 0; x < kScreenWidth; ++x) out[x] = colours[in[x] & 15];
+    const std::uint8_t* in = view.Row(y);
+    for (int x = 0; x < width; ++x) out[x] = colours[in[x] & 15];
   }
   Sdl()->UnlockTexture(win.texture);
 }
@@ -470,7 +476,8 @@ class WindowBackend final : public DisplayInterface {
   }
   // The window is up to date within a refresh interval; at the end it goes,
   // and one that another client destroyed must not be drawn on.
-  void Show(Refresh when) override {
+  void Show(const ScreenView& view, Refresh when) override {
+    win.picture = view;
     if (when != Refresh::kLast) RefreshWindow(when == Refresh::kNow);
   }
   void Close() override { CloseWindow(); }

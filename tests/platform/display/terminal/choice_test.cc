@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/terminal/terminal.h"
+#include "platform/screen/screen.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalImageBytesTest, PlacedAtHomeWithTheCursorKept) {
   std::vector<std::uint8_t> pixels(4 * 2, 7);
   for (TerminalGraphics g : {TerminalGraphics::kSixel, TerminalGraphics::kKitty}) {
-    std::string bytes = platform::TerminalImage(g, pixels, 4, 2, 1);
+    std::string bytes =
+        platform::TerminalImage(g, platform::ViewOf(pixels, 4, 2, platform::kPalette), 1);
     EXPECT_EQ(bytes.rfind("\x1b"
                           "7\x1b[H",
                           0),
@@ -77,7 +79,9 @@ TEST(TerminalImageBytesTest, PlacedAtHomeWithTheCursorKept) {
               "\x1b\\\x1b"
               "8");
   }
-  EXPECT_EQ(platform::TerminalImage(TerminalGraphics::kNone, pixels, 4, 2, 1), "");
+  EXPECT_EQ(platform::TerminalImage(TerminalGraphics::kNone,
+                                    platform::ViewOf(pixels, 4, 2, platform::kPalette), 1),
+            "");
 }
 
 TEST(TerminalImageBytesTest, HintFitsTheBottomRow) {

@@ -65,7 +65,8 @@ TEST_P(KittyTest, OnePngOfTheScreenEnlarged) {
   std::vector<std::uint8_t> screen(static_cast<size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) screen[y * w + x] = static_cast<std::uint8_t>((x / 3 + y) % 16);
-  Transfer t = Split(platform::KittyImage(screen, w, h, scale));
+  Transfer t =
+      Split(platform::KittyImage(platform::ViewOf(screen, w, h, platform::kPalette), scale));
   ASSERT_GE(t.controls.size(), 1u);
   // The keys come with the first chunk; only the last says m=0.
   EXPECT_EQ(t.controls.front().rfind("a=T,f=100,i=1,q=2,C=1,m=", 0), 0u);
@@ -102,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Scales, KittyTest, testing::Values(1, 2, 3, 4, 5));
 
 TEST(KittyImageTest, NoImageOfNothing) {
   std::vector<std::uint8_t> none;
-  EXPECT_EQ(platform::KittyImage(none, 640, 480, 1), "");
+  EXPECT_EQ(platform::KittyImage(platform::ViewOf(none, 640, 480, platform::kPalette), 1), "");
   std::vector<std::uint8_t> one(1);
-  EXPECT_EQ(platform::KittyImage(one, 1, 1, 0), "");
-  Transfer t = Split(platform::KittyImage(one, 1, 1, 1));
+  EXPECT_EQ(platform::KittyImage(platform::ViewOf(one, 1, 1, platform::kPalette), 0), "");
+  Transfer t = Split(platform::KittyImage(platform::ViewOf(one, 1, 1, platform::kPalette), 1));
   ASSERT_EQ(t.controls.size(), 1u);
   EXPECT_EQ(t.controls[0], "a=T,f=100,i=1,q=2,C=1,m=0");
 }

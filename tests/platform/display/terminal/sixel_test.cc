@@ -28,7 +28,8 @@ TEST_P(SixelTest, DecodesToTheScreenEnlarged) {
   const int scale = GetParam();
   const int w = platform::kScreenWidth, h = platform::kScreenHeight;
   std::vector<std::uint8_t> screen = TestScreen(w, h);
-  std::string sixel = platform::SixelImage(screen, w, h, scale);
+  std::string sixel =
+      platform::SixelImage(platform::ViewOf(screen, w, h, platform::kPalette), scale);
   ASSERT_EQ(sixel.rfind("\x1bP", 0), 0u);
   ASSERT_EQ(sixel.substr(sixel.size() - 2), "\x1b\\");
   testsupport::DecodedSixel d = testsupport::DecodeSixel(sixel);
@@ -52,8 +53,8 @@ TEST(SixelImageTest, LargeScalesOfASmallPicture) {
   std::vector<std::uint8_t> picture = TestScreen(w, h);
   for (int scale : {5, 6, 7, 12}) {
     SCOPED_TRACE(scale);
-    testsupport::DecodedSixel d =
-        testsupport::DecodeSixel(platform::SixelImage(picture, w, h, scale));
+    testsupport::DecodedSixel d = testsupport::DecodeSixel(
+        platform::SixelImage(platform::ViewOf(picture, w, h, platform::kPalette), scale));
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.width, w * scale);
     ASSERT_EQ(d.height, h * scale);
@@ -67,15 +68,16 @@ TEST(SixelImageTest, LargeScalesOfASmallPicture) {
 
 TEST(SixelImageTest, NoImageOfNothing) {
   std::vector<std::uint8_t> none;
-  EXPECT_EQ(platform::SixelImage(none, 640, 480, 1), "");
+  EXPECT_EQ(platform::SixelImage(platform::ViewOf(none, 640, 480, platform::kPalette), 1), "");
   std::vector<std::uint8_t> one(1);
-  EXPECT_EQ(platform::SixelImage(one, 1, 1, 0), "");
-  EXPECT_NE(platform::SixelImage(one, 1, 1, 1), "");
+  EXPECT_EQ(platform::SixelImage(platform::ViewOf(one, 1, 1, platform::kPalette), 0), "");
+  EXPECT_NE(platform::SixelImage(platform::ViewOf(one, 1, 1, platform::kPalette), 1), "");
 }
 
 TEST(SixelImageTest, SevenBitControlsAndSixteenRegisters) {
   const int w = 64, h = 12;
-  std::string sixel = platform::SixelImage(TestScreen(w, h), w, h, 1);
+  std::string sixel =
+      platform::SixelImage(platform::ViewOf(TestScreen(w, h), w, h, platform::kPalette), 1);
   for (unsigned char c : sixel) EXPECT_LT(c, 0x80);
   // Registers 0 to 15, each defined once, in RGB.
   for (int i = 0; i < 16; ++i)

@@ -1,14 +1,15 @@
-// The screen image without libpng: the same header, palette and pixel rows,
+// The PNG without libpng: the same header, palette and pixel rows,
 // the rows kept in deflate's stored blocks (no compression), so that every
 // PNG reader shows the same picture.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/screen/pngfile.h"
-#include "platform/screen/screen.h"
+#include "platform/picture/png.h"
+#include "platform/picture/pngrow.h"
 
 namespace platform {
 namespace {
@@ -53,15 +54,11 @@ void PutChunk(Bytes& out, const char* type, const Bytes& data) {
 }
 
 // Each row: filter type 0, then two pixels a byte, the left one high.
-Bytes Scanlines() {
-  Bytes rows;
-  rows.reserve(kScreenHeight * (1 + kScreenWidth / 2));
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const std::uint8_t* p = &screen.pixels[y * kScreenWidth];
-    rows.push_back(0);
-    for (int x = 0; x < kScreenWidth / 2; ++x)
-      rows.push_back(static_cast<std::uint8_t>((p[2 * x] & 15) << 4 | (p[2 * x + 1] & 15)));
-  }
+Bytes Scanlines(const ScreenView& view) {
+  const std::size_t rowBytes = PngRowBytes(view.width);
+  Bytes rows(static_cast<std::size_t>(view.height) * (1 + rowBytes));
+  for (int y = 0; y < view.height; ++y)
+    PackPngRow(view.Row(y), view.width, rows.data() + y * (1 + rowBytes) + 1);
   return rows;
 }
 
@@ -84,24 +81,29 @@ Bytes ZlibStored(const Bytes& raw) {
   return out;
 }
 
-Bytes Header() {
+Bytes Header(const ScreenView& view) {
   Bytes h;
-  PutBig32(h, kScreenWidth);
-  PutBig32(h, kScreenHeight);
+  PutBig32(h, static_cast<std::uint32_t>(view.width));
+  PutBig32(h, static_cast<std::uint32_t>(view.height));
   h.insert(h.end(), {4, 3, 0, 0, 0});  // 4-bit palette, deflate, no interlace
   return h;
 }
 
 }  // namespace
 
-bool EncodePng(std::string* out, char*, std::size_t) {
+bool EncodePng(const ScreenView& view, std::string* out, char* message, std::size_t messageSize) {
+  if (view.Empty()) {
+    std::snprintf(message, messageSize, "no picture");
+    return false;
+  }
   static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes png(std::begin(kSignature), std::end(kSignature));
-  PutChunk(png, "IHDR", Header());
+  PutChunk(png, "IHDR", Header(view));
   Bytes palette;
-  for (const auto& colour : kPalette) palette.insert(palette.end(), colour.begin(), colour.end());
+  for (const auto& colour : *view.palette)
+    palette.insert(palette.end(), colour.begin(), colour.end());
   PutChunk(png, "PLTE", palette);
-  PutChunk(png, "IDAT", ZlibStored(Scanlines()));
+  PutChunk(png, "IDAT", ZlibStored(Scanlines(view)));
   PutChunk(png, "IEND", {});
   out->append(png.begin(), png.end());
   return true;

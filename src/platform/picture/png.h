@@ -1,0 +1,17 @@
+// The picture as a PNG: 4-bit indexed colour, the view's palette, each
+// pixel's value its palette index. Through libpng, or
+// where there is none a small encoder of our own that stores the same rows uncompressed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/picture/screenview.h"
+
+namespace platform {
+
+// Appends the image of `view` to `out`; on failure false, with the reason in
+// `message`, `messageSize` bytes at most with the terminating NUL.
+bool EncodePng(const ScreenView& view, std::string* out, char* message, std::size_t messageSize);
+
+}  // namespace platform
