@@ -38,7 +38,7 @@ platform_layers=(
   "display"
   "input"
   "screen"
-  "display/*"
+  "display/* reset"
 )
 
 # Some rooms only some may enter: ROOM: the directories that may include

@@ -21,8 +21,9 @@ void DrawTitle(int x, int y, platform::Chars text);
 
 // The mark of an X tick at px: a grid line across the frame or a short tick.
 void XTickMark(Real px, Real bottom, Real top, bool gridLines);
-// The mark of a Y tick at py on the graph's frame, on the labels' side.
-void YTickMark(Real py);
+// The mark of a Y tick at py on a frame from left to right: a grid line
+// across it or a short tick on the labels' side.
+void YTickMark(Real py, Real left, Real right, bool gridLines, bool labelsLeft);
 
 // The X title centred under the frame, 23 rows below its bottom edge.
 void DrawXTitle(Real left, Real right, int labelRow, platform::Chars title);
@@ -33,12 +34,5 @@ void DrawXTitle(Real left, Real right, int labelRow, platform::Chars title);
 inline bool Moves(Real step, Real from, Real to) {
   return step > 0 && to != from;
 }
-
-// Whether a linear axis over that range would need more than kMostTicks
-// ticks, or has a step too small to move its values on before the range's
-// end (and so draws its first tick only). False for a step of zero or
-// below, and for a step the axis itself rejects with a run-time error.
-bool XAxisTooDense(Real xMin, Real xMax, Real xStep);
-bool YAxisTooDense(Real yMin, Real yMax, Real yStep);
 
 }  // namespace graphxy::axes

@@ -111,7 +111,8 @@ void DrawFrame(bool initGraphics, bool yLabelsLeft, bool gridLines, std::uint8_t
   if (yAxisType == AxisLinear) {
     g.yScale = (g.bottom - g.top) / (g.yMax - g.yMin);
     g.yOffset = g.bottom + g.yScale * g.yMin;
-    LinearYAxis();
+    LinearYAxis({g.left, g.right, g.bottom, g.top, g.yMin, g.yMax, g.yStep, g.yScale, g.yOffset,
+                 g.gridLines, g.yLabelsLeft, g.yTitle});
   } else if (yAxisType == AxisLog) {
     g.yScale = (g.bottom - g.top) / xreal::Log10(g.yMax / g.yMin);
     if (g.yMin >= 0) {

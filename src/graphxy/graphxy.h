@@ -88,9 +88,19 @@ struct XAxisFrame {
 };
 void LinearXAxis(const XAxisFrame& frame, bool gridLines);
 
-// The axes on the graph's own state, as DrawFrame draws them after it has
-// set the mapping. A step of zero or below draws the first tick only.
-void LinearYAxis();
+// The frame a linear Y axis is drawn on, its labels left or right of it.
+struct YAxisFrame {
+  Real left, right, bottom, top;
+  Real yMin, yMax, yStep;
+  Real yScale, yOffset;
+  bool gridLines, yLabelsLeft;
+  platform::Chars yTitle;
+};
+// A step of zero or below draws the first tick only.
+void LinearYAxis(const YAxisFrame& frame);
+
+// The logarithmic axes on the graph's own state, as DrawFrame draws them
+// after it has set the mapping.
 void LogXAxis();
 void LogYAxis();
 

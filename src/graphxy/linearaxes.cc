@@ -1,3 +1,5 @@
+#include "graphxy/linearaxes.h"
+
 #include <functional>
 
 #include "floating/floating.h"
@@ -9,51 +11,6 @@
 #include "platform/runtime/runtime.h"
 
 namespace graphxy {
-
-namespace axes {
-
-std::uint16_t TextPosition(int v) {
-  if (v < 0 || v > 0xFFFF) platform::RunTimeError("text position out of range");
-  return static_cast<std::uint16_t>(v);
-}
-
-int Length(platform::Chars text) {
-  return static_cast<int>(platform::TextLength(text));
-}
-
-void DrawLabel(int x, int y, platform::Chars text) {
-  DrawAnkText(TextPosition(x), TextPosition(y), text, kAxisColour, 1, 1);
-}
-
-void DrawTitle(int x, int y, platform::Chars text) {
-  DrawText(TextPosition(x), TextPosition(y), text, kAxisColour, 1, 1);
-}
-
-void DrawXTitle(Real left, Real right, int labelRow, platform::Chars title) {
-  const int w = floating::TruncInt(right - left);
-  DrawTitle(floating::RoundInt(left) + w / 2 - 8 * Length(title) / 2, labelRow + 23, title);
-}
-
-void XTickMark(Real px, Real bottom, Real top, bool gridLines) {
-  if (gridLines) {
-    mygrapha::ClampedLine(kAxisColour, px, bottom, px, top);
-  } else {
-    mygrapha::ThickLine(kAxisColour, px, bottom, px, bottom - 5);
-  }
-}
-
-void YTickMark(Real py) {
-  const GraphState& g = graph;
-  if (g.gridLines) {
-    mygrapha::ClampedLine(kAxisColour, g.left, py, g.right, py);
-  } else if (g.yLabelsLeft) {
-    mygrapha::ThickLine(kAxisColour, g.left, py, g.left + 5, py);
-  } else {
-    mygrapha::ThickLine(kAxisColour, g.right, py, g.right - 5, py);
-  }
-}
-
-}  // namespace axes
 
 namespace {
 
@@ -86,10 +43,9 @@ struct XTicks {
   }
 };
 
-void YTick(Real v, bool wholeStep) {
-  const GraphState& g = graph;
+void YTick(const YAxisFrame& g, Real v, bool wholeStep) {
   const Real py = g.yOffset - g.yScale * v;
-  axes::YTickMark(py);
+  axes::YTickMark(py, g.left, g.right, g.gridLines, g.yLabelsLeft);
   char label[11];
   if (wholeStep) {
     IntLabel(v, label);
@@ -235,14 +191,13 @@ void LinearXAxis(const XAxisFrame& frame, bool gridLines) {
   axes::DrawXTitle(frame.left, frame.right, ticks.labelRow, frame.xTitle);
 }
 
-void LinearYAxis() {
-  const GraphState& g = graph;
+void LinearYAxis(const YAxisFrame& g) {
   const Real step = g.yStep;
   const bool wholeStep = xreal::Abs(step - floating::FloatInt(RoundInt(step))) < 0.001;
 
   const bool dense = YTooDense(g.yMin, g.yMax, step);
   const auto tick = [&](Real v) {
-    YTick(v, wholeStep);
+    YTick(g, v, wholeStep);
     return !dense;
   };
   const bool upperDone = YUpperPass(g.yMin, g.yMax, step, tick) == PassEnd::kLimit;

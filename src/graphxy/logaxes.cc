@@ -86,7 +86,7 @@ void LogYAxis() {
   while (s.v <= g.yMax) {
     const Real py = g.yOffset - g.yScale * xreal::Log10(s.v);
     if (py < g.bottom) {
-      axes::YTickMark(py);
+      axes::YTickMark(py, g.left, g.right, g.gridLines, g.yLabelsLeft);
       char label[21];
       RealLabel(s.v, 3, label);
       const int x = g.yLabelsLeft ? RoundInt(g.left) - 8 * axes::Length(label) - 3

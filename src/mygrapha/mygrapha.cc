@@ -8,6 +8,10 @@ namespace mygrapha {
 
 MygraphaState state;
 
+void ResetMygrapha() {
+  state = MygraphaState{};
+}
+
 namespace {
 
 // Out-of-screen values become the nearest edge; each coordinate on its own.

@@ -14,6 +14,7 @@ struct MygraphaState {
   Real yLimit = 479.0;
 };
 extern MygraphaState state;
+void ResetMygrapha();
 
 // Each end point clamped into 0 ... limit on its own, then rounded.
 void ClampedLine(std::uint16_t colour, Real x1, Real y1, Real x2, Real y2);

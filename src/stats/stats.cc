@@ -24,7 +24,7 @@ void ResetStats() {
 namespace {
 
 void Warn(const std::string& what) {
-  platform::ErrWrite(std::string(platform::ProgramName()) + ": warning: " + what + "\n");
+  platform::Warn(what);
 }
 
 bool Number(const std::string& text, double& value) {

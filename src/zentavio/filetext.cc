@@ -5,17 +5,12 @@
 
 #include "platform/console/console.h"
 #include "platform/console/settings.h"
-#include "platform/runtime/runtime.h"
 #include "zentavio/texts.h"
 
 namespace zentavio {
 namespace {
 
 constexpr char kVariable[] = "ZENTAVIO_FILE_ENCODING";
-
-std::string Warning(std::string_view text) {
-  return std::string(platform::ProgramName()) + ": warning: " + std::string(text) + "\n";
-}
 
 // A byte of the file itself, or -1.
 int RawByte(FileText& text) {
@@ -178,7 +173,7 @@ void WarnReplaced(const platform::SjisText& title, std::size_t kept, std::string
   if (count > 1) text += " and " + std::to_string(count - 1) + " more";
   text += count > 1 ? " have" : " has";
   text += std::string(" no Shift-JIS form, shown as ") + kGeta;
-  platform::ErrWrite(Warning(text));
+  platform::Warn(text);
 }
 
 }  // namespace zentavio

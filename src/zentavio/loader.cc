@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "graphxy/axes.h"
+#include "graphxy/linearaxes.h"
 #include "platform/console/console.h"
 #include "platform/files/replacefile.h"
 #include "platform/runtime/runtime.h"

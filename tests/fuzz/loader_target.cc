@@ -11,6 +11,7 @@
 #include "platform/text/consoletext.h"
 #include "zentavio/dataset.h"
 #include "zentavio/loader.h"
+#include "zentavio/reset.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   static zentavio::DataSet data;
   bool loaded = false;
   int status = fuzzharness::RunContained([&] {
+    zentavio::ResetModules();
     platform::UseFakeKeys("", "");
-    zentavio::ResetLoader();
     data = zentavio::DataSet{};
     loaded = zentavio::LoadDataFile(path, data);
     zentavio::ResetLoader();

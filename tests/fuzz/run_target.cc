@@ -8,39 +8,19 @@
 #include <span>
 #include <string>
 
-#include "graphxy/graphxy.h"
-#include "hardcpts/hardcpts.h"
 #include "harness.h"
-#include "mygrapha/mygrapha.h"
-#include "platform/console/console.h"
 #include "platform/devices/printer.h"
 #include "platform/input/keyboard.h"
 #include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
-#include "platform/screen/screenconsole.h"
-#include "probpaper/probpaper.h"
-#include "stats/stats.h"
 #include "zentavio/driver.h"
-#include "zentavio/loader.h"
+#include "zentavio/reset.h"
 
 namespace {
 
 // One hardcopy as the key loop sends it: two line feeds, the 29745 bytes of
 // the ESC/P bands, two line feeds.
 constexpr std::size_t kHardcopyBytes = 2 + 29745 + 2;
-
-void ResetModules() {
-  zentavio::ResetLoader();
-  probpaper::ResetPaper();
-  graphxy::ResetGraph();
-  hardcpts::ResetHardcopy();
-  mygrapha::state = mygrapha::MygraphaState{};
-  platform::ResetScreen();
-  platform::screenConsole = platform::ScreenConsoleState{};
-  platform::SetConsoleScreenSink(nullptr);
-  platform::ResetPrinter();
-  stats::ResetStats();
-}
 
 }  // namespace
 
@@ -50,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const bool hardcopy = size > 0 && bytes[0] == 'H';
   static std::string printed;
   int status = fuzzharness::RunContained([&] {
-    ResetModules();
+    zentavio::ResetModules();
     printed.clear();
     platform::PrinterToMemory(&printed);
     platform::UseFakeKeys("", hardcopy ? "H" : "");

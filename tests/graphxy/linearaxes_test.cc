@@ -1,3 +1,5 @@
+#include "graphxy/linearaxes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

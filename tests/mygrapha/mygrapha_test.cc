@@ -14,7 +14,7 @@ class MygraphaTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::ResetScreen();
-    mygrapha::state = mygrapha::MygraphaState{};
+    mygrapha::ResetMygrapha();
   }
 };
 

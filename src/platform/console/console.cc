@@ -32,6 +32,8 @@ struct ConsoleState {
   std::string kept;
 };
 ConsoleState console;
+// Once per process: the hook outlives ResetConsole in tests.
+bool endHookAdded = false;
 
 void LoseOutput(int error) {
   console.outputLost = true;
@@ -63,7 +65,10 @@ void Start() {
   console.started = true;
   console.out.mode = DetectTextMode(1);
   console.err.mode = DetectTextMode(2);
-  AddExitHook(EndConsole);
+  if (!endHookAdded) {
+    endHookAdded = true;
+    AddExitHook(EndConsole);
+  }
   SetOutputHooks({ConsoleFlush, ConsoleOutputLost});
   const char* encoding = std::getenv("ZENTAVIO_ENCODING");
   if (encoding && !EncodingSettingKnown(encoding))
@@ -152,6 +157,14 @@ void ErrWrite(std::string_view bytes) {
   WriteHandle(2, text.data(), text.size());
 }
 
+void Warn(std::string_view text) {
+  std::string line = ProgramName();
+  line += ": warning: ";
+  line += text;
+  line += "\n";
+  ErrWrite(line);
+}
+
 void SetConsoleScreenSink(ConsoleScreenSink sink) {
   console.screen = sink;
   console.screenText = nullptr;
@@ -160,6 +173,11 @@ void SetConsoleScreenSink(ConsoleScreenSink sink) {
 void SetConsoleScreenTextSink(ConsoleScreenTextSink sink) {
   console.screenText = sink;
   console.screen = nullptr;
+}
+
+void ResetConsole() {
+  ConsoleFlush();
+  console = ConsoleState{};
 }
 
 void SetConsoleModes(TextMode out, TextMode err) {

@@ -51,6 +51,8 @@ void ConsoleOutputClosed();
 
 // The standard error, unbuffered; text as for ConsoleWrite.
 void ErrWrite(std::string_view bytes);
+// "NAME: warning: TEXT" on the standard error, a line of its own.
+void Warn(std::string_view text);
 
 // While graphics mode is on, the screen also shows every console byte. The
 // screen takes them one at a time or a piece of text at a time; setting
@@ -59,6 +61,10 @@ using ConsoleScreenSink = void (*)(unsigned char byte);
 using ConsoleScreenTextSink = void (*)(std::string_view bytes);
 void SetConsoleScreenSink(ConsoleScreenSink sink);
 void SetConsoleScreenTextSink(ConsoleScreenTextSink sink);
+
+// For tests and fuzzing: what was written leaves, then the console is as
+// at the start (its modes found again, no screen sink, no output lost).
+void ResetConsole();
 
 // For tests: how text leaves on the standard output and the standard error,
 // instead of what the handles and ZENTAVIO_ENCODING say.

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "platform/console/console.h"
-#include "platform/runtime/runtime.h"
 #include "platform/text/consoletext.h"
 
 namespace platform {
@@ -19,17 +18,15 @@ SettingsState settings;
 void WarnSetting(const char* variable, const char* value, const std::string& problem,
                  const std::string& instead) {
   if (!settings.warned.insert(variable).second) return;
-  std::string text = ProgramName();
-  text += ": warning: ";
-  text += variable;
+  std::string text = variable;
   text += "=";
   text += LocaleTextToSjis(value);  // shown safely: control bytes become '?' on a terminal
   text += " ";
   text += problem;
   text += "; ";
   text += instead;
-  text += " is used\n";
-  ErrWrite(text);
+  text += " is used";
+  Warn(text);
 }
 
 void ResetSettingWarnings() {

@@ -31,6 +31,10 @@ class DisplayInterface {
   virtual bool HasKeys() const { return false; }
   virtual void Pump() {}
   virtual void Wait(int milliseconds) { static_cast<void>(milliseconds); }
+
+  // For tests and fuzzing: what the backend learnt in this run forgotten
+  // (ResetDisplay asks every registered one).
+  virtual void Reset() {}
 };
 
 // Were pixels written since the last call? The display shows them.

@@ -31,16 +31,15 @@ std::span<const DisplayBackend> backends = kRegistered;
 void WarnUnknown(const char* name) {
   if (display.warned) return;
   display.warned = true;
-  std::string text = ProgramName();
-  text += ": warning: ZENTAVIO_DISPLAY=";
+  std::string text = "ZENTAVIO_DISPLAY=";
   text += name;
   text += " is not a display (auto";
   for (const DisplayBackend& b : backends) {
     text += ", ";
     text += b.name;
   }
-  text += "): chosen as for auto\n";
-  ErrWrite(text);
+  text += "): chosen as for auto";
+  Warn(text);
 }
 
 // The backend ZENTAVIO_DISPLAY names, or null for an automatic choice.
@@ -70,6 +69,7 @@ int RequestedScale() {
 
 void ResetDisplay() {
   display = DisplayState{};
+  for (const DisplayBackend& b : kRegistered) b.display().Reset();
 }
 
 void OpenDisplay(const ScreenView& picture) {

@@ -33,6 +33,7 @@ struct DisplayState {
   std::string title;                 // what the screen shows (Shift-JIS), for a window's title
 };
 extern DisplayState display;
+// The display and every registered backend as at the start.
 void ResetDisplay();
 
 // The screen's side.

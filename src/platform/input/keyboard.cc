@@ -245,6 +245,10 @@ void PushKey(unsigned char key) {
   keyboard.waiting.push_back(key);
 }
 
+void ResetKeyboard() {
+  keyboard = KeyboardState{};
+}
+
 void UseFakeKeys(std::string_view waiting, std::string_view atWaits) {
   keyboard = KeyboardState{};
   keyboard.started = true;

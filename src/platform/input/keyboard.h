@@ -26,6 +26,10 @@ void DiscardWaitingKeys();
 // A key typed elsewhere, after those already waiting.
 void PushKey(unsigned char key);
 
+// For tests and fuzzing: no key waiting, the source of keys found again at
+// the next use.
+void ResetKeyboard();
+
 // For tests: keys come from `atWaits` (one per wait, as scripted input does)
 // instead of the standard input; `waiting` are keys already typed.
 void UseFakeKeys(std::string_view waiting, std::string_view atWaits);

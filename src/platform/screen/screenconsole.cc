@@ -111,8 +111,12 @@ void SequenceByte(unsigned char c) {
 
 }  // namespace
 
-void HomeScreenConsole() {
+void ResetScreenConsole() {
   screenConsole = ScreenConsoleState{};
+}
+
+void HomeScreenConsole() {
+  ResetScreenConsole();
 }
 
 void ScreenConsoleByte(unsigned char c) {

@@ -21,6 +21,7 @@ struct ScreenConsoleState {
   unsigned char lead = 0;  // first byte of a double-byte character, or 0
 };
 extern ScreenConsoleState screenConsole;
+void ResetScreenConsole();
 
 // Cursor to row 0, column 0; any half-read sequence or character is dropped.
 void HomeScreenConsole();

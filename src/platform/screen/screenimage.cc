@@ -48,13 +48,11 @@ std::string WriteScreenImageIfAsked() {
   if (!path || !*path) return {};
   std::string error;
   if (WriteScreenImage(path, error)) return path;
-  std::string text = ProgramName();
-  text += ": warning: cannot write the screen image ";
+  std::string text = "cannot write the screen image ";
   text += path;
   text += ": ";
   text += error;
-  text += "\n";
-  ErrWrite(text);
+  Warn(text);
   return {};
 }
 

@@ -16,7 +16,6 @@
 #include "platform/display/terminal/kitty.h"
 #include "platform/display/terminal/sixel.h"
 #include "platform/input/keyboard.h"
-#include "platform/runtime/runtime.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
@@ -151,6 +150,7 @@ class TerminalBackend final : public DisplayInterface {
     terminalDisplay.holdsText = false;
     HoldScreenText(false);
   }
+  void Reset() override { ResetTerminalDisplay(); }
 };
 
 }  // namespace
