@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/console/settings.h"
 #include "platform/display/backend.h"
 #include "platform/input/virtualkeys.h"
-#include "platform/console/settings.h"
 #include "platform/screen/screen.h"
 
 namespace platform {
@@ -31,11 +31,21 @@ struct Win32State {
     RGBQUAD colours[16];
   } bitmap{};
   std::uint8_t pixels[kScreenWidth * kScreenHeight] = {};
+  ScreenView picture;  // the one it was last given to show
 };
 Win32State w32;
 
 void TakePicture() {
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) w32.pixels[i] = screen.pixels[i] & 15;
+  const ScreenView& view = w32.picture;
+  if (view.Empty()) return;
+  for (int i = 0; i < 16; ++i) {
+    const auto& colour = (*view.palette)[i];
+    w32.bitmap.colours[i] = RGBQUAD{colour[2], colour[1], colour[0], 0};
+  }
+  const int width = std::min(view.width, kScreenWidth);
+  const int height = std::min(view.height, kScreenHeight);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) w32.pixels[y * kScreenWidth + x] = view.Row(y)[x] & 15;
 }
 
 // The largest whole scale at which the screen fits the client area, at
@@ -180,8 +190,6 @@ bool Create() {
   w32.bitmap.header.biBitCount = 8;
   w32.bitmap.header.biCompression = BI_RGB;
   w32.bitmap.header.biClrUsed = 16;
-  for (int i = 0; i < 16; ++i)
-    w32.bitmap.colours[i] = RGBQUAD{kPalette[i][2], kPalette[i][1], kPalette[i][0], 0};
   TakePicture();
   w32.window = CreateWindowExW(0, kClassName, WindowTitle().c_str(), style, CW_USEDEFAULT,
                                CW_USEDEFAULT, size.right - size.left, size.bottom - size.top,
@@ -220,7 +228,8 @@ class Win32Backend final : public DisplayInterface {
     if (w32.window) return true;
     return Create();
   }
-  void Show(Refresh when) override {
+  void Show(const ScreenView& view, Refresh when) override {
+    w32.picture = view;
     if (when != Refresh::kLast) RefreshWindow(when == Refresh::kNow);
   }
   void Close() override {
