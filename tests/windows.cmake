@@ -23,8 +23,8 @@ set(windows_tests
   "platform: platform/screen/font_test.cc platform/screen/screen_test.cc
              platform/screen/plotbatch_test.cc platform/screen/screenconsole_test.cc
              platform/screen/textcell_test.cc"
-  "zentavio_driver: zentavio/loader_test.cc zentavio/filetext_test.cc zentavio/denseaxes_test.cc
-                    zentavio/endtoend_test.cc zentavio/program_test.cc"
+  "zentavio_driver: zentavio/loader_test.cc zentavio/filetext_test.cc e2e/denseaxes_test.cc
+                    e2e/endtoend_test.cc e2e/program_test.cc"
   "zentagen_lib: zentagen/zentagen_test.cc zentagen/examples_test.cc"
   "zentaprep_lib graphxy: zentaprep/badinput_test.cc zentaprep/endtoend_test.cc zentaprep/input_test.cc
                   zentaprep/labels_test.cc zentaprep/scales_test.cc")

@@ -188,7 +188,7 @@ say "building the window test"
 tests=$build/tests
 rm -rf "$tests"  # never build through the links of an earlier run
 cmake -S "$src" -B "$tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTAVIO_FUZZ=OFF >"$tests.log" 2>&1 &&
-  cmake --build "$tests" -j "$jobs" --target zentavio_test >>"$tests.log" 2>&1 ||
+  cmake --build "$tests" -j "$jobs" --target e2e_test >>"$tests.log" 2>&1 ||
   { tail -n 30 "$tests.log" >&2; fail "building the window test"; }
 rm -f "$tests/src/zentavio/zentavio" "$tests/src/zentagen/zentagen"
 ln -s /usr/bin/zentavio "$tests/src/zentavio/zentavio"
@@ -197,10 +197,10 @@ ln -s /usr/bin/zentagen "$tests/src/zentagen/zentagen"
 # What the installed programs must give: the build tree's own output.
 mkdir -p "$work/expect" "$work/check"
 cp "$deb" "$work/check/zentavio.deb"
-cp "$tests/tests/zentavio_test" "$work/check/zentavio_test"
+cp "$tests/tests/e2e_test" "$work/check/e2e_test"
 # The packages of the libraries the test program itself links (the package
 # under test must not bring them: it recommends some, and pulls none).
-test_libraries=$(ldd "$work/check/zentavio_test" | awk '$3 ~ /^\// {print $3}' |
+test_libraries=$(ldd "$work/check/e2e_test" | awk '$3 ~ /^\// {print $3}' |
   while read -r lib; do dpkg -S "$(readlink -f "$lib")" 2>/dev/null || dpkg -S "$lib" 2>/dev/null; done |
   cut -d: -f1 | sort -u | grep -v -x -e libc6 -e libgcc-s1 -e libstdc++6 | tr '\n' ' ' || true)
 cp -p "$top/examples/usage.dat" "$work/check/usage.dat"
@@ -245,7 +245,7 @@ EOF
 cat >"$work/check/window.sh" <<'EOF'
 # window.sh: the window test against the installed program; none skipped.
 log=$(mktemp)
-"$(dirname "$0")/zentavio_test" --gtest_filter='*WindowHardcopyTest*:*WindowEndToEndTest*' >"$log" 2>&1
+"$(dirname "$0")/e2e_test" --gtest_filter='*WindowHardcopyTest*:*WindowEndToEndTest*' >"$log" 2>&1
 status=$?
 if [ $status -ne 0 ] || grep -q '^\[  SKIPPED \]' "$log" || ! grep -q '^\[  PASSED  \] [1-9]' "$log"; then
   cat "$log"

@@ -9,7 +9,7 @@
 
 #include "platform/input/keyboard.h"
 #include "support/sjis.h"
-#include "zentavio/console_capture.h"
+#include "support/console_capture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "support/run.h"
 #include "support/screenimage.h"
 #include "support/sjis.h"
-#include "zentavio/console_capture.h"
+#include "support/console_capture.h"
 #include "zentavio/loader.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/text/consoletext.h"
 #include "support/run.h"
 #include "support/sjis.h"
-#include "zentavio/console_capture.h"
+#include "support/console_capture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/text/consoletext.h"
 #include "support/sjis.h"
-#include "zentavio/console_capture.h"
+#include "support/console_capture.h"
 
 namespace {
 

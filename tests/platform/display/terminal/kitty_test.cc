@@ -99,7 +99,10 @@ TEST_P(KittyTest, OnePngOfTheScreenEnlarged) {
   EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KittyTest, testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Scales, KittyTest, testing::Values(1, 2, 3, 4, 5),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "times" + std::to_string(info.param);
+                         });
 
 TEST(KittyImageTest, NoImageOfNothing) {
   std::vector<std::uint8_t> none;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/screen/screen.h"
@@ -45,7 +46,10 @@ TEST_P(SixelTest, DecodesToTheScreenEnlarged) {
   EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, SixelTest, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Scales, SixelTest, testing::Values(1, 2, 3),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "times" + std::to_string(info.param);
+                         });
 
 // At six and more, a band can show the same rows as the one before it.
 TEST(SixelImageTest, LargeScalesOfASmallPicture) {

@@ -1,5 +1,7 @@
-// The console helpers: the cursor sequence, the standard-error text and the
-// beep (through a sound driver that writes a file, and with no sound at all).
+// The console helpers of ibmscree: the cursor sequence and the beep (through
+// a sound driver that writes a file, and with no sound at all).
+#include "ibmscree/ibmscree.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -12,12 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "ibmscree/ibmscree.h"
 #include "platform/console/console.h"
-#include "stderr/stderr.h"
-#include "support/errcapture.h"
+#include "support/console_capture.h"
 #include "support/run.h"
-#include "zentavio/console_capture.h"
 
 namespace {
 
@@ -40,33 +39,6 @@ TEST(IbmscreeTest, GotoXYWritesTheCursorSequence) {
   ibmscree::GotoXY(20, 0);
   ibmscree::WriteConsoleChar('A');
   EXPECT_EQ(capture.Text(), "\x1b[1;21fA");
-}
-
-TEST(StderrTest, WritesTheTextUpToItsEnd) {
-  std::array<char, 3> full = {'a', 'b', 'c'};
-  struct {
-    const char* name;
-    bool line;
-    platform::Chars text;
-    std::string err;
-  } cases[] = {
-      {"string", false, "   VGAHardCopy/x", "   VGAHardCopy/x"},
-      {"empty string", false, "", ""},
-      {"up to the NUL", false, "ab\0cd", "ab"},
-      {"full array", false, full, "abc"},
-      {"line", true, "text", "text\r\n"},
-      {"empty line", true, "", "\r\n"},
-      {"full array line", true, full, "abc\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    testsupport::ErrCapture capture;
-    if (c.line)
-      errstream::WriteErrLine(c.text);
-    else
-      errstream::WriteErrString(c.text);
-    EXPECT_EQ(capture.Text(), c.err);
-  }
 }
 
 using Clock = std::chrono::steady_clock;
