@@ -2,12 +2,13 @@
 // do. It reads the same data file (two title lines, then free-format numbers
 // with comments) and the finished screen, 640x480 palette indices made once
 // from zentavio's own screen image, and writes that screen as the same PNG
-// with the same encoder settings.
-#include <png.h>
-
+// with zentavio's own encoder.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "platform/picture/png.h"
 
 namespace {
 
@@ -55,38 +56,28 @@ bool ReadNumbers(const char* path, std::vector<double>& numbers) {
   return numbers.size() >= 10;
 }
 
-bool WritePng(const char* path, const std::vector<char>& pixels) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_compression_level(png, 2);  // zentavio's screen image's level
-  png_set_IHDR(png, info, kWidth, kHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
+// The standard 16-colour palette, brown at 6.
+platform::Palette StandardPalette() {
+  platform::Palette palette{};
   for (int i = 0; i < 16; ++i) {
-    const png_byte lo = (i & 8) ? 85 : 0, hi = (i & 8) ? 255 : 170;
+    const std::uint8_t lo = (i & 8) ? 85 : 0, hi = (i & 8) ? 255 : 170;
     palette[i] = {(i & 4) ? hi : lo, (i & 2) ? hi : lo, (i & 1) ? hi : lo};
   }
-  palette[6].green = 85;  // brown
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  png_byte row[kWidth / 2];
-  for (int y = 0; y < kHeight; ++y) {
-    const char* p = &pixels[y * kWidth];
-    for (int x = 0; x < kWidth / 2; ++x)
-      row[x] = static_cast<png_byte>((p[2 * x] & 15) << 4 | (p[2 * x + 1] & 15));
-    png_write_row(png, row);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  palette[6][1] = 85;
+  return palette;
+}
+
+bool WritePng(const char* path, const std::vector<char>& pixels) {
+  const platform::Palette palette = StandardPalette();
+  const platform::ScreenView view{reinterpret_cast<const std::uint8_t*>(pixels.data()), kWidth,
+                                  kHeight, kWidth, &palette};
+  std::string image;
+  char message[200];
+  if (!platform::EncodePng(view, &image, message, sizeof message)) return false;
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace

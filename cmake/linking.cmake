@@ -43,3 +43,16 @@ function(zentavio_link_module target prefix)
   endif()
   target_link_libraries(${target} PUBLIC PkgConfig::${prefix})
 endfunction()
+
+# The PNG encoder's switches and libraries, for the platform and for the
+# benchmark's floor, which compiles the encoder in.
+function(zentavio_png_encoder target)
+  if(ZENTAVIO_PNG_DEFLATE)
+    target_compile_definitions(${target} PRIVATE ZENTAVIO_PNG_DEFLATE)
+    if(DEFLATE_FOUND)
+      target_compile_definitions(${target} PRIVATE ZENTAVIO_LIBDEFLATE)
+      zentavio_link_module(${target} DEFLATE)
+    endif()
+    zentavio_link_module(${target} ZLIB)
+  endif()
+endfunction()

@@ -17,7 +17,7 @@ esac
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libpng-dev libdeflate-dev zlib1g-dev xfonts-shinonome libc-bin
+  libsdl2-dev libdeflate-dev zlib1g-dev xfonts-shinonome libc-bin
   libboost-math-dev
   # workbooks for zentaprep
   libzip-dev libexpat1-dev libfreexl-dev
@@ -25,6 +25,8 @@ packages=(
 if [ "$mode" = test ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the tests and the benchmark read the images back
+    libpng-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-apps imagemagick
     file man-db

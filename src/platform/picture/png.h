@@ -1,6 +1,6 @@
 // The picture as a PNG: 4-bit indexed colour, the view's palette, each
-// pixel's value its palette index. Through libpng, or
-// where there is none a small encoder of our own that stores the same rows uncompressed.
+// pixel's value its palette index. Its rows compressed (libdeflate or zlib),
+// or where there is neither stored as they are.
 #pragma once
 
 #include <cstddef>
