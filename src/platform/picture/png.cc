@@ -3,12 +3,10 @@
 // filter): grid lines, bars and text on an empty ground become runs of
 // zeros, a smaller file for less work than the rows as they are. The rows
 // are compressed by libdeflate, or by zlib where there is no libdeflate (the
-// Windows build); where there is neither (WebAssembly), deflate's stored
-// blocks keep them as they are, which every PNG reader shows the same.
+// Windows build); where there is neither (WebAssembly), a flate stream as
+// the documents' keeps them.
 #include "platform/picture/png.h"
 
-#include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdf/flate.h"
 #include "platform/picture/pngrow.h"
 
 #if defined(ZENTAVIO_PNG_DEFLATE)
@@ -106,54 +105,11 @@ bool Compress(const std::vector<std::uint8_t>& rows, std::string* out) {
   return true;
 }
 #endif
-
-std::uint32_t Crc(const char* data, std::size_t size) {
-  return static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
-}
 #else
-void PutLittle16(std::string* out, std::size_t v) {
-  out->push_back(static_cast<char>(v & 0xFF));
-  out->push_back(static_cast<char>(v >> 8 & 0xFF));
-}
-
-// The rows in deflate's stored blocks, within a zlib stream.
+// As the documents' streams are: stored, or zlib's where they have it.
 bool Compress(const std::vector<std::uint8_t>& rows, std::string* out) {
-  constexpr std::size_t kStoredBlockMax = 65535;
-  out->append("\x78\x01", 2);
-  std::size_t at = 0;
-  do {
-    const std::size_t n = std::min(kStoredBlockMax, rows.size() - at);
-    out->push_back(at + n == rows.size() ? 1 : 0);
-    PutLittle16(out, n);
-    PutLittle16(out, ~n & 0xFFFF);
-    out->append(reinterpret_cast<const char*>(rows.data()) + at, n);
-    at += n;
-  } while (at < rows.size());
-  std::uint32_t a = 1, b = 0;
-  for (std::uint8_t byte : rows) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out->push_back(static_cast<char>((b << 16 | a) >> shift & 0xFF));
+  out->append(Flate({reinterpret_cast<const char*>(rows.data()), rows.size()}));
   return true;
-}
-
-std::uint32_t Crc(const char* data, std::size_t size) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i)
-    crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
 }
 #endif
 
@@ -171,7 +127,7 @@ bool Chunk(std::string* out, const char* type, Fill fill) {
   if (!fill()) return false;
   const std::size_t length = out->size() - typeAt - 4;
   for (int i = 0; i < 4; ++i) (*out)[lengthAt + i] = static_cast<char>(length >> (24 - 8 * i));
-  Put32(out, Crc(out->data() + typeAt, out->size() - typeAt));
+  Put32(out, Crc32({out->data() + typeAt, out->size() - typeAt}));
   return true;
 }
 
