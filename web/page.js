@@ -348,6 +348,8 @@
       lastData = data;
       messages.textContent = data.notes || '';
       setState(r, 'running');
+      // The keys typed from now on are the program's, not a field's.
+      if (typing(document.activeElement)) document.activeElement.blur();
     }
     const options = {
       noInitialRun: true,

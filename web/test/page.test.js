@@ -602,6 +602,17 @@ test('the statistics switch: the native ZENTAVIO_STATS=on screen, and its report
   await runToEnd(page, '', 'x');
 });
 
+test('limits: the native ZENTAVIO_LIMITS screen with the statistics', async (page) => {
+  const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
+  const native = runNative(file, 'x', { ZENTAVIO_STATS: 'on', ZENTAVIO_LIMITS: '88,112' });
+  await page.check('#stats');
+  await page.fill('#limits', '88,112');
+  await choose(page, file);
+  assert.ok(await awaitWait(page));
+  samePixels(Buffer.from(await canvasRgba(page)), rgba(native.screen), 'canvas');
+  await runToEnd(page, '', 'x');
+});
+
 test('the touch buttons: H, L, F, then end, as the native keys; the status says what is waited for', async (page) => {
   const file = dataFile('sample200.dat', fs.readFileSync(path.join(examples, 'sample200.dat')));
   const native = runNative(file, 'HLF\x1b');
