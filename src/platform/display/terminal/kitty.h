@@ -14,8 +14,4 @@ namespace platform {
 // Empty when it cannot be made.
 std::string KittyImage(const ScreenView& view, int scale);
 
-// An indexed PNG, 4 bits a pixel, of the view's palette, the picture
-// enlarged `scale` times: the bytes, or empty.
-std::string ScaledPalettePng(const ScreenView& view, int scale);
-
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture/png.h"
 #include "platform/screen/screen.h"
 
 namespace {

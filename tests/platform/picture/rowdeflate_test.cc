@@ -1,6 +1,6 @@
 // Rows that repeat, through the fixed codes and back through zlib: the same
 // bytes, whatever the rows' size and the matches' lengths.
-#include "platform/display/terminal/rowdeflate.h"
+#include "platform/picture/rowdeflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

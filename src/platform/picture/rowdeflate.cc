@@ -1,4 +1,4 @@
-#include "platform/display/terminal/rowdeflate.h"
+#include "platform/picture/rowdeflate.h"
 
 #include <zlib.h>
 
