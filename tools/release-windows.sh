@@ -49,13 +49,14 @@ windows_zip() {
   local dir=$1 out=$2 stage
   say "building for Windows in $dir (log: $dir.log)"
   { cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/x86_64-w64-mingw32.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DZENTAVIO_TESTS=OFF &&
+      -DCMAKE_BUILD_TYPE=Release -DZENTAVIO_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s &&
     cmake --build "$dir" -j "$jobs"; } >"$dir.log" 2>&1 || { tail -n 30 "$dir.log" >&2; fail "the Windows build"; }
   stage=$(mktemp -d "$work/stage.XXXXXX")
   mkdir -p "$stage/$name/examples"
   local program count=0
   for program in $(find "$dir/src" -name '*.exe' -type f | sort); do
-    x86_64-w64-mingw32-strip --strip-all -o "$stage/$name/$(basename "$program")" "$program"
+    # Stripped by the linker: strip would stamp the time of its own run.
+    cp "$program" "$stage/$name/"
     count=$((count + 1))
   done
   [ "$count" -ge 3 ] || fail "only $count programs built in $dir"
@@ -95,7 +96,8 @@ EOF
 mkdir -p "$top/out"
 windows_zip "$build" "$zip"
 say "zip $zip ($(stat -c %s "$zip") bytes)"
-unzip -l "$zip" | sed 's/^/release:   /'
+python3 -c 'import sys, zipfile
+for i in zipfile.ZipFile(sys.argv[1]).infolist(): print("release:   %9d  %s" % (i.file_size, i.filename))' "$zip"
 
 if [ "$twice" = 1 ]; then
   windows_zip "$build-again" "$work/again.zip"
@@ -107,7 +109,7 @@ fi
 say "comparing the zip's zentavio.exe under wine with the native build"
 cmake -S "$top" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$native" -j "$jobs" --target zentavio >/dev/null
-(cd "$work" && unzip -q "$zip")
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$work"
 export WINEPREFIX=${ZENTAVIO_WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 # run WHERE PROGRAM...: one run of each example, its outputs in WHERE.
