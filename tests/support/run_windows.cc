@@ -1,15 +1,12 @@
 // Windows: the program is started with CreateProcess, its standard handles
 // pipes of their own, each read or written on a thread of its own. The
-// system's ReadFile and WriteFile are named with :: beside the tests' own.
+// system's ReadFile and WriteFile are named with :: beside the tests' own
+// (support/files.cc).
 #include <windows.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -62,10 +59,22 @@ std::string Quoted(const std::string& arg) {
   return out;
 }
 
-void Drain(HANDLE from, std::string& into) {
+// What a pipe holds now, appended to `into`; `open` false once every
+// writer has closed it. True when something came.
+bool Take(HANDLE from, std::string& into, bool& open) {
+  DWORD available = 0;
+  if (!open) return false;
+  if (!PeekNamedPipe(from, nullptr, 0, nullptr, &available, nullptr)) {
+    open = false;
+    return false;
+  }
+  if (available == 0) return false;
   char buffer[65536];
-  DWORD n;
-  while (::ReadFile(from, buffer, sizeof buffer, &n, nullptr) && n > 0) into.append(buffer, n);
+  DWORD n = 0;
+  if (!::ReadFile(from, buffer, available < sizeof buffer ? available : sizeof buffer, &n, nullptr))
+    open = false;
+  into.append(buffer, n);
+  return n > 0;
 }
 
 }  // namespace
@@ -105,28 +114,42 @@ RunResult Run(const std::vector<std::string>& argv, const RunOptions& options) {
     result.status = 127;
     return result;
   }
-  std::thread input([&] {
+  // The input on a thread of its own that owns it: one the program never
+  // reads stays behind, and ends when the pipe does.
+  std::thread([pipe = inWrite, bytes = options.input] {
     std::size_t written = 0;
     DWORD n;
-    while (written < options.input.size() &&
-           ::WriteFile(inWrite, options.input.data() + written,
-                       static_cast<DWORD>(options.input.size() - written), &n, nullptr) &&
+    while (written < bytes.size() &&
+           ::WriteFile(pipe, bytes.data() + written, static_cast<DWORD>(bytes.size() - written), &n,
+                       nullptr) &&
            n > 0)
       written += n;
-    CloseHandle(inWrite);
-  });
-  std::thread errors([&] { Drain(errRead, result.err); });
-  std::thread output([&] { Drain(outRead, result.out); });
-  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.timeoutSeconds) * 1000) !=
-      WAIT_OBJECT_0) {
-    TerminateProcess(process.hProcess, 137);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    result.err += "\n[killed: the run did not end in time]";
+    CloseHandle(pipe);
+  }).detach();
+  // The output until the program has ended and its pipes are empty. A
+  // process of wine's own that a new prefix starts may hold the pipes open
+  // for good: it is not waited for.
+  const ULONGLONG deadline =
+      GetTickCount64() + static_cast<ULONGLONG>(options.timeoutSeconds) * 1000;
+  bool outOpen = true, errOpen = true, ended = false;
+  ULONGLONG endedAt = 0;
+  while (outOpen || errOpen) {
+    const bool came = Take(outRead, result.out, outOpen) | Take(errRead, result.err, errOpen);
+    const ULONGLONG now = GetTickCount64();
+    if (!ended && WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+      ended = true;
+      endedAt = now;
+    }
+    if (!ended && now > deadline) {
+      TerminateProcess(process.hProcess, 137);
+      WaitForSingleObject(process.hProcess, INFINITE);
+      result.err += "\n[killed: the run did not end in time]";
+      ended = true;
+      endedAt = now;
+    }
+    if (ended && !came && now - endedAt > 200) break;
+    if (!came) Sleep(1);
   }
-  output.join();
-  errors.join();
-  // Input the program did not read fails to write once it has ended.
-  input.join();
   CloseHandle(outRead);
   CloseHandle(errRead);
   DWORD status = 0;
@@ -155,51 +178,6 @@ std::string TempDir() {
     if (CreateDirectoryA(name.c_str(), nullptr)) return name;
     if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("CreateDirectory");
   }
-}
-
-namespace {
-
-bool IsDataFile(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string end = path.substr(path.size() - 4);
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".dat";
-}
-
-// As on Linux: with ZENTAVIO_TEST_DATA=DIR the data files are kept there too.
-void KeepDataFile(const std::string& path, const std::string& bytes) {
-  const char* dir = std::getenv("ZENTAVIO_TEST_DATA");
-  if (!dir || !*dir || !IsDataFile(path)) return;
-  const std::string name = path.substr(path.find_last_of("/\\") + 1);
-  char hash[20];
-  std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(bytes));
-  std::ofstream(std::string(dir) + "/" + hash + "-" + name, std::ios::binary) << bytes;
-}
-
-}  // namespace
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  {
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-  }
-  // The fixed time, as a FILETIME: 100 ns steps from 1601.
-  ULONGLONG ticks = (static_cast<ULONGLONG>(kFileTime) + 11644473600ull) * 10000000ull;
-  FILETIME time = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    SetFileTime(file, nullptr, &time, &time);
-    CloseHandle(file);
-  }
-  KeepDataFile(path, bytes);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 }  // namespace testsupport
