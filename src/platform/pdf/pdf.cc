@@ -175,14 +175,13 @@ std::string PdfDocument(const std::vector<PdfPage>& pages, const PdfInfo& info) 
   return w.out;
 }
 
-std::string PicturePdf(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
-                       const std::array<std::array<std::uint8_t, 3>, 16>& palette,
-                       const PdfInfo& info) {
+std::string PicturePdf(const ScreenView& view, const PdfInfo& info) {
   // Two pixels a byte, the left one high.
+  const int width = view.width, height = view.height;
   std::string rows;
   rows.reserve(static_cast<std::size_t>((width + 1) / 2) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = pixels + y * stride;
+    const std::uint8_t* row = view.Row(y);
     for (int x = 0; x < width; x += 2) {
       const int right = x + 1 < width ? row[x + 1] & 15 : 0;
       rows.push_back(static_cast<char>((row[x] & 15) << 4 | right));
@@ -202,7 +201,7 @@ std::string PicturePdf(const std::uint8_t* pixels, int width, int height, std::p
   image.height = height;
   image.bitsPerSample = 4;
   image.rows = rows;
-  image.palette.assign(palette.begin(), palette.end());
+  image.palette.assign(view.palette->begin(), view.palette->end());
   image.x = left + 1;
   image.y = kA4Width - top - shownHeight + 1;
   image.shownWidth = shownWidth - 2;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/picture/screenview.h"
+
 namespace platform {
 
 struct PdfImage {
@@ -39,12 +41,9 @@ struct PdfInfo {
 // smoothing between samples.
 std::string PdfDocument(const std::vector<PdfPage>& pages, const PdfInfo& info);
 
-// One A4 landscape page showing a picture of palette indices (one byte a
-// pixel, `stride` bytes from a row to the next) whole and centred, at 64
-// pixels an inch, each pixel a sharp square.
-std::string PicturePdf(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
-                       const std::array<std::array<std::uint8_t, 3>, 16>& palette,
-                       const PdfInfo& info);
+// One A4 landscape page showing the picture of `view` whole and centred, at
+// 64 pixels an inch, each pixel a sharp square.
+std::string PicturePdf(const ScreenView& view, const PdfInfo& info);
 
 // The PDF date of a time in seconds since 1970: "D:20261221062200Z".
 std::string PdfDate(long long unixTime);

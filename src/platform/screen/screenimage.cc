@@ -31,8 +31,7 @@ bool WriteScreenImage(const std::string& path, std::string& error) {
   if (IsPdf(path)) {
     PdfInfo about{screen.dataName, screen.dataTime >= 0 ? PdfDate(screen.dataTime) : "",
                   ProgramName()};
-    const ScreenView view = ViewScreen();
-    image = PicturePdf(view.pixels, view.width, view.height, view.stride, *view.palette, about);
+    image = PicturePdf(ViewScreen(), about);
     return ReplaceFile(path, image, error);
   }
   char message[200] = "";
