@@ -69,7 +69,7 @@ EOF
 # Cases, one a line: name, program, argument, what it is; a zentavio case's
 # data file is inputs/NAME/ARGUMENT. The title shows the file's time: all copies get one.
 # Each data file runs twice: as it is, and with the statistics and their report
-# (NAME.stats); the examples a third time with specification limits too
+# (NAME.stats); the examples a third time with tolerance limits too
 # (NAME.limits).
 cases=$work/cases
 : >"$cases"

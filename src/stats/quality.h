@@ -1,5 +1,5 @@
 // What a quality engineer asks after normality: capability against the
-// specification limits, the Smirnov-Grubbs test of the extremes, and the
+// tolerance limits, the Smirnov-Grubbs test of the extremes, and the
 // half-width of a 95 % band for "straight enough" on the paper.
 #pragma once
 

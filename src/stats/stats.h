@@ -3,7 +3,7 @@
 // normal curve over the histogram, a 95 % band around the line
 // (ZENTAVIO_BAND=off leaves it out), the Smirnov-Grubbs suspect ringed, and
 // a block of numbers on the console; ZENTAVIO_LIMITS=LSL,USL draws the
-// specification limits and adds the capability; ZENTAVIO_REPORT=FILE writes
+// tolerance limits and adds the capability; ZENTAVIO_REPORT=FILE writes
 // the numbers to FILE. Plain doubles in the default rounding, apart from
 // the system's own arithmetic.
 #pragma once

@@ -31,7 +31,7 @@ constexpr char kUsage[] =
     "  --sheet NAME|N    the workbook's sheet (default: the first)\n"
     "  --header-row N    the header's row (0: none; default: where the table starts)\n"
     "  --offset C        C added to every value (the data file holds no signs)\n"
-    "  --limits LSL,USL  scales that keep the specification limits on the axes\n"
+    "  --limits LSL,USL  scales that keep the tolerance limits on the axes\n"
     "  --title, --x-title  the two title lines\n"
     "  --output FILE     the data file (default: the standard output)\n"
     "  --version, --help\n";

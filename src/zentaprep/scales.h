@@ -37,7 +37,7 @@ struct Scales {
   std::string how;  // how they were chosen, for the file's comment
 };
 
-// Specification limits the axes must hold besides the values.
+// Tolerance limits the axes must hold besides the values.
 struct Limits {
   std::optional<double> lower, upper;
 };
