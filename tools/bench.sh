@@ -7,7 +7,7 @@
 # counted it for each run (wait4), over RUNS alternating runs (200 by
 # default); the figure is the ratio of the two medians. Then the peers, the
 # same job in gnuplot, R and Python with matplotlib and SciPy (bench/peer.*),
-# PEER_RUNS runs each (5 by default); a peer that is not installed is
+# PEER_RUNS runs each (11 by default); a peer that is not installed is
 # skipped with a line saying so.
 # Exits 1 when zentavio takes more than 1.5 times the floor, 16 MB or more,
 # or less than 10 times as fast as gnuplot. ZENTAVIO=PROGRAM times another
@@ -16,7 +16,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 runs=${RUNS:-200}
-peerRuns=${PEER_RUNS:-5}
+peerRuns=${PEER_RUNS:-11}
 data=$top/examples/bench1001.dat
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
