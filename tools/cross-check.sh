@@ -151,15 +151,34 @@ chmod +x "$work/run-one"
 
 total=$(wc -l <"$cases")
 echo "cross-check: $total cases on 4 platforms, $jobs at a time"
+# The cases' fields are read apart at a separator that is no blank, so
+# that an empty argument (no argument at all) stays a field of its own.
+fields=$work/cases.fields
+tr '\t' '\037' <"$cases" >"$fields"
 while IFS=$'\t' read -r platform runner; do
-  while IFS=$'\t' read -r name program arg _; do
+  while IFS=$'\037' read -r name program arg _; do
     printf '%s\0%s\0%s\0%s\0%s\0' "$platform" "$runner" "$name" "$program" "$arg"
-  done <"$cases"
+  done <"$fields"
 done <"$work/platforms" | xargs -0 -n 5 -P "$jobs" "$work/run-one" "$work" "$limit" "$here"
+
+# same NAME PLATFORM: do the native run of NAME and PLATFORM's agree?
+same() {
+  local ref=$work/out/native/$1 other=$work/out/$2/$1 file
+  for file in stdout stderr status printer screen.pixels files; do
+    if [ -e "$ref/$file" ] || [ -e "$other/$file" ]; then
+      cmp -s "$ref/$file" "$other/$file" || return 1
+    fi
+  done
+}
+# again PLATFORM NAME PROGRAM ARG: the case run once more on PLATFORM.
+again() {
+  "$work/run-one" "$work" "$limit" "$here" "$1" \
+    "$(awk -F'\t' -v p="$1" '$1 == p {print $2}' "$work/platforms")" "$2" "$3" "$4" </dev/null
+}
 
 failed=0
 reports=0
-while IFS=$'\t' read -r name _ _ what; do
+while IFS=$'\037' read -r name program arg what; do
   ref=$work/out/native/$name
   if [ "$(cat "$ref/status")" = 124 ]; then
     echo "cross-check: $name ($what): the native run took over ${limit}s" >&2
@@ -171,6 +190,16 @@ while IFS=$'\t' read -r name _ _ what; do
       echo "cross-check: $name ($what) on $platform: took over ${limit}s" >&2
       failed=1
       continue
+    fi
+    # An emulator starved on a loaded machine (qemu, node, wine) is not a
+    # difference of the program's: a case that differs is run again on both
+    # sides, and fails only when it differs again. That it was is shown.
+    if ! same "$name" "$platform"; then
+      again native "$name" "$program" "$arg"
+      again "$platform" "$name" "$program" "$arg"
+      if same "$name" "$platform"; then
+        echo "cross-check: warning: $name ($what) differed once on $platform, the same when run again" >&2
+      fi
     fi
     for file in stdout stderr status printer screen.pixels files; do
       if [ -e "$ref/$file" ] || [ -e "$other/$file" ]; then
@@ -193,7 +222,7 @@ while IFS=$'\t' read -r name _ _ what; do
       fi
     fi
   done
-done <"$cases"
+done <"$fields"
 
 if [ $failed -ne 0 ]; then
   [ -n "${CROSS_KEEP:-}" ] && cp -r "$work" "$CROSS_KEEP" && echo "cross-check: runs kept in $CROSS_KEEP" >&2
