@@ -42,7 +42,7 @@ if [ "$mode" = test ]; then
     # the page in a real browser
     chromium
     # normality statistics and their reference figures
-    r-base-core r-cran-nortest r-cran-qqconf
+    r-base-core r-cran-nortest
     # PDF checks
     qpdf poppler-utils
     # packaging
