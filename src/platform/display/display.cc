@@ -1,5 +1,6 @@
 #include "platform/display/display.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,17 @@ int RequestedScale() {
     return 0;
   }
   return static_cast<int>(n);
+}
+
+int WindowScale(int fits) {
+  const int requested = RequestedScale();
+  if (requested == 0) return fits > 0 ? std::min(kDefaultWindowScale, fits) : kDefaultWindowScale;
+  if (fits > 0 && requested > fits) {
+    WarnSetting("ZENTAVIO_SCALE", std::getenv("ZENTAVIO_SCALE"), "is more than the display fits",
+                std::to_string(fits));
+    return fits;
+  }
+  return requested;
 }
 
 void ResetDisplay() {

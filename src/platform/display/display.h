@@ -81,6 +81,11 @@ inline void CellDrawn() {
 // such number (then warned about, once).
 constexpr int kMaxDisplayScale = 16;
 int RequestedScale();
+// A window's scale: the one asked for, but no larger than `fits` (how many
+// times the screen the desktop holds, 0 when unknown; a larger request is
+// warned about); by default 2, or 1 when twice the screen does not fit.
+constexpr int kDefaultWindowScale = 2;
+int WindowScale(int fits);
 
 // The keyboard's side.
 

@@ -16,14 +16,13 @@
 namespace platform {
 namespace {
 
-constexpr int kDefaultScale = 2;
 constexpr DWORD kRefreshIntervalMs = 16;
 constexpr wchar_t kClassName[] = L"ZentavioScreen";
 
 struct Win32State {
   HWND window = nullptr;
   bool classRegistered = false;
-  int scale = kDefaultScale;  // as the window opened
+  int scale = kDefaultWindowScale;  // as the window opened
   DWORD lastRefresh = 0;
   // The picture in the form GDI takes: the palette, then the rows.
   struct {
@@ -167,14 +166,7 @@ int Scale(DWORD style) {
     const int height = work.bottom - work.top - (frame.bottom - frame.top);
     fits = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
   }
-  const int requested = RequestedScale();
-  if (requested == 0) return fits > 0 ? std::min(kDefaultScale, fits) : kDefaultScale;
-  if (fits > 0 && requested > fits) {
-    WarnSetting("ZENTAVIO_SCALE", std::getenv("ZENTAVIO_SCALE"), "is more than the display fits",
-                std::to_string(fits));
-    return fits;
-  }
-  return requested;
+  return WindowScale(fits);
 }
 
 bool Create() {

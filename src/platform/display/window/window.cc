@@ -25,7 +25,6 @@
 namespace platform {
 namespace {
 
-constexpr int kDefaultScale = 2;
 constexpr auto kRefreshInterval = std::chrono::milliseconds(16);
 
 struct WindowState {
@@ -183,14 +182,7 @@ int FittingScale() {
 // or 1 when twice the screen does not fit.
 int Scale() {
   const int fits = FittingScale();
-  const int requested = RequestedScale();
-  if (requested == 0) return fits > 0 ? std::min(kDefaultScale, fits) : kDefaultScale;
-  if (fits > 0 && requested > fits) {
-    WarnSetting("ZENTAVIO_SCALE", std::getenv("ZENTAVIO_SCALE"), "is more than the display fits",
-                std::to_string(fits));
-    return fits;
-  }
-  return requested;
+  return WindowScale(fits);
 }
 
 // The window's objects, without a call into SDL.
